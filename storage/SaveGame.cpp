@@ -1,0 +1,149 @@
+#include "storage/SaveGame.h"
+
+
+#include "engine/GameState.h"
+#include "engine/Screen.h"
+#include "storage/Files.h"
+
+namespace {
+
+constexpr const char* Magic = "TollyraSave";
+// Far above any file the game writes; bounds what a damaged file can cost.
+constexpr std::size_t FileLimit = 1 << 20;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Splits the text into words separated by any run of white space.
+class TWords {
+public:
+    explicit TWords(std::string_view text) : text_(text) {}
+
+    bool Next(std::string_view& word) {
+        while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+        if (pos_ == text_.size()) return false;
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
+        word = text_.substr(start, pos_ - start);
+        return true;
+    }
+
+    // A decimal integer with an optional sign that fits 32 bits, within bounds.
+    bool Int(int32_t& value, int32_t low, int32_t high) {
+        std::string_view word;
+        if (!Next(word) || word.size() > 12) return false;
+        std::size_t i = word[0] == '+' || word[0] == '-' ? 1 : 0;
+        if (i == word.size()) return false;
+        long long result = 0;
+        for (; i < word.size(); ++i) {
+            if (word[i] < '0' || word[i] > '9') return false;
+            result = result * 10 + (word[i] - '0');
+        }
+        if (word[0] == '-') result = -result;
+        if (result < low || result > high) return false;
+        value = static_cast<int32_t>(result);
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+const char* SaveFileName(bool undo) { return undo ? "~tollyra.sav" : "tollyra.sav"; }
+
+std::string FormatSavedGame(const TSavedGame& game) {
+    std::string text = std::string(Magic) + "\n";
+    auto line = [&text](int32_t value) { text += std::to_string(value) + "\n"; };
+    line(game.GameType);
+    line(game.Score);
+    line(static_cast<int32_t>(game.Balls.size()));
+    for (int32_t color : game.NextColors) line(color);
+    for (const TSavedBall& ball : game.Balls) {
+        line(ball.X);
+        line(ball.Y);
+        line(ball.Color);
+    }
+    return text;
+}
+
+std::optional<TSavedGame> ParseSavedGame(std::string_view text) {
+    TWords words(text);
+    std::string_view magic;
+    if (!words.Next(magic) || magic != Magic) return std::nullopt;
+    TSavedGame game;
+    int32_t count = 0;
+    if (!words.Int(game.GameType, gtLines, gtRegions) || !words.Int(game.Score, 0, INT32_MAX) ||
+        !words.Int(count, 0, CellCount))
+        return std::nullopt;
+    for (int32_t& color : game.NextColors)
+        if (!words.Int(color, 0, ColorCount - 1)) return std::nullopt;
+    bool taken[CellCount] = {};
+    for (int32_t k = 0; k < count; ++k) {
+        TSavedBall ball{};
+        if (!words.Int(ball.X, 0, BoardSize - 1) || !words.Int(ball.Y, 0, BoardSize - 1) ||
+            !words.Int(ball.Color, 0, ColorCount - 1))
+            return std::nullopt;
+        bool& cell = taken[ball.X + BoardSize * ball.Y];
+        if (cell) return std::nullopt;
+        cell = true;
+        game.Balls.push_back(ball);
+    }
+    return game;
+}
+
+TSavedGame CaptureGame() {
+    TSavedGame game;
+    game.GameType = GameType;
+    game.Score = Score;
+    for (int i = 0; i < 3; ++i) game.NextColors[i] = NextColors[i];
+    for (int32_t i = 0; i < BallCount; ++i) game.Balls.push_back({Balls[i]->X, Balls[i]->Y, Balls[i]->Color});
+    return game;
+}
+
+void RestoreGame(const TSavedGame& game) {
+    Screen().ResetBoardImage();
+    ClearBalls();
+    AppearCount = 0;
+    for (uint8_t& cell : FreeCells) cell = 1;
+    FreeCount = CellCount;
+    GameType = game.GameType;
+    Score = game.Score;
+    for (int i = 0; i < 3; ++i) NextColors[i] = game.NextColors[i];
+    for (const TSavedBall& saved : game.Balls) {
+        TBall* ball = new TBall(saved.X, saved.Y, BallCount, saved.Color);
+        Balls[ball->Index] = ball;
+        ball->DrawBall(0);
+        --FreeCount;
+        FreeCells[saved.X + BoardSize * saved.Y] = 0;
+    }
+    DrawScore();
+    DrawNextColors();
+}
+
+bool SaveGame(bool undo) {
+    const bool written = WriteFileAtomically(SaveFileName(undo), FormatSavedGame(CaptureGame()));
+    if (undo) {
+        // Stepping back to an older snapshot would be worse than no step back.
+        Screen().SetBackEnabled(written);
+    } else if (written) {
+        Screen().SetStatus(1, "Игра сохранена");
+    } else {
+        Screen().MessageBox("Не удалось сохранить игру!", "Ошибка");
+    }
+    return written;
+}
+
+bool LoadGame(bool undo) {
+    std::string text;
+    const bool read = ReadWholeFile(SaveFileName(undo), text, FileLimit);
+    if (undo) Screen().SetBackEnabled(false);
+    const std::optional<TSavedGame> game = read ? ParseSavedGame(text) : std::nullopt;
+    if (!game) {
+        Screen().MessageBox("Ошибка при загрузке игры!", "Ошибка");
+        return false;
+    }
+    RestoreGame(*game);
+    return true;
+}

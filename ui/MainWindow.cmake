@@ -1,0 +1,1 @@
+# the main window: see ui/Unit1
