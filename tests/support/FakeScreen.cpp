@@ -25,6 +25,7 @@ void TFakeScreen::EraseBall(int32_t x, int32_t y) {
 void TFakeScreen::DrawNextColors(const int32_t (&colors)[3]) {
     Record("next " + std::to_string(colors[0]) + " " + std::to_string(colors[1]) + " " + std::to_string(colors[2]));
     for (int i = 0; i < 3; ++i) Previews[i] = colors[i];
+    ++NextColorDraws;
 }
 
 void TFakeScreen::DrawNumber(int32_t left, int32_t top, int32_t number) {
@@ -45,6 +46,7 @@ void TFakeScreen::SetStatus(int panel, const std::string& text) {
 void TFakeScreen::SetBackEnabled(bool enabled) {
     Record(std::string("back ") + (enabled ? "on" : "off"));
     BackEnabled = enabled;
+    if (enabled) ++Snapshots;
 }
 
 void TFakeScreen::MessageBox(const std::string& text, const std::string& caption) {

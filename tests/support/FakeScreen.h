@@ -31,6 +31,9 @@ public:
     std::deque<std::optional<std::string>> PromptAnswers;  // nullopt = Cancel
     std::vector<std::string> Prompts;                      // "caption|prompt|start"
     int LeadersShown = 0;
+    // Counted even when not Recording.
+    int NextColorDraws = 0;
+    int Snapshots = 0;  // times the step back was enabled: accepted moves
     TShown Cells[CellCount];
     int32_t Previews[3] = {-1, -1, -1};
     int32_t ShownScore = -1;

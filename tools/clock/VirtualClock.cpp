@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/GameState.h"
+
 void TVirtualClock::TimerSwitched(TimerId id, bool on) {
     if (on) due_[static_cast<int>(id)] = now_ + TimerInterval(id);
 }
@@ -31,6 +33,7 @@ void TVirtualClock::Advance(int64_t ms) {
         // timer off and on again gets a fresh period through TimerSwitched.
         due_[static_cast<int>(id)] = due + TimerInterval(id);
         RunTimerTick(id);
+        if (AfterTick) AfterTick(id);
     }
     now_ = std::max(now_, target);
 }
@@ -38,8 +41,8 @@ void TVirtualClock::Advance(int64_t ms) {
 bool TVirtualClock::RunUntilIdle(int64_t limitMs) {
     const int64_t limit = now_ + limitMs;
     int64_t due = 0;
-    while (EarliestDue(due)) {
-        if (due > limit) return false;
+    while (!TurnSettled()) {
+        if (!EarliestDue(due) || due > limit) return false;
         Advance(due - now_);
     }
     return true;

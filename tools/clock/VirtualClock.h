@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 #include "engine/Screen.h"
@@ -18,7 +19,8 @@ public:
     // a tick may advance the clock further, as a nested event loop would.
     void Advance(int64_t ms);
 
-    // Advances until every timer is off; false when limitMs passed first.
+    // Advances until every timer is off but the bounce of a selected ball,
+    // which only a click ends; false when limitMs passed first.
     bool RunUntilIdle(int64_t limitMs = 3'600'000);
 
     // When the next tick falls due; false when every timer is off.
@@ -29,6 +31,9 @@ public:
     void ShuffleTies(uint32_t seed);
 
     void Reset();
+
+    // Called after every tick, for checks between events.
+    std::function<void(TimerId)> AfterTick;
 
 private:
     int64_t now_ = 0;
