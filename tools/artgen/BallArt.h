@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+
+class QPainter;
+
+namespace artgen {
+
+// Geometry of the sprite sheet the game copies from.
+constexpr int FramePx = 40;
+constexpr int FrameCount = 22;
+constexpr int ColorCount = 7;
+
+// The one colour that empty cells, frame backgrounds and the sheet's top-left corner share.
+QColor EmptyCellColor();
+
+// Base colour of ball colour 0..6.
+QColor BallColor(int color);
+
+// Where and how a ball stands: centre, the two radii (squash and stretch) and how much it glows.
+struct BallPose {
+    QPointF centre;
+    double rx = 0;
+    double ry = 0;
+    double glow = 0;         // 0 = normal, 1 = flashing white-hot just before it bursts
+    double shadow = 1;       // strength of the ground shadow, 0 = none
+    double shadowWidth = 1;  // the shadow shrinks when the ball lifts off
+};
+
+// Paints a shaded ball of colour 0..6 with its shadow on the ground line groundY.
+void PaintBall(QPainter& painter, int color, const BallPose& pose, double groundY);
+
+// The whole sheet: 7 colour rows of 22 frames.
+QImage MakeSheet();
+
+}  // namespace artgen
