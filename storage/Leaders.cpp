@@ -1,15 +1,214 @@
 #include "storage/Leaders.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "engine/GameState.h"
+#include "engine/Screen.h"
 #include "engine/Spawn.h"
+#include "storage/Files.h"
 
 int32_t LeaderScore[VariantCount][LeaderPlaces];
 std::string LeaderName[VariantCount][LeaderPlaces];
 
-// Placeholders until the leader table file exists.
-void LoadLeaders() {}
-bool SaveLeaders() { return true; }
+namespace {
+
+constexpr const char* Magic = "TollyraLeaders";
+// A file the game writes stays below 6 KiB; this bounds what a damaged or
+// foreign file can cost at start-up.
+constexpr std::size_t FileLimit = 1 << 20;
+// What survives a restart of a name.
+constexpr std::size_t NameKept = 24;
+// The prompt's limit; also keeps every line of the file bounded.
+constexpr std::size_t NameLimit = 255;
+
+// A regular file was there but refused at start-up: it is moved aside before
+// the first new table replaces it, so the player's old entries can be mended.
+bool RefusedFileOnDisk = false;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Control bytes would break a name over lines or end it unseen, so the reader
+// skips them like white space and names never keep them.
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+class TLeadersReader {
+public:
+    explicit TLeadersReader(std::string_view text) : text_(text) {}
+
+    bool Magic(std::string_view magic) {
+        SkipWhile(IsSpace);
+        const std::size_t start = pos_;
+        while (pos_ < text_.size() && !IsSpace(text_[pos_])) ++pos_;
+        return text_.substr(start, pos_ - start) == magic;
+    }
+
+    // A decimal integer with an optional sign; it ends at the first byte that
+    // is no digit, as a stream read would.
+    bool Int(int32_t& value) {
+        SkipWhile(IsSpace);
+        bool negative = false;
+        if (pos_ < text_.size() && (text_[pos_] == '+' || text_[pos_] == '-')) negative = text_[pos_++] == '-';
+        const std::size_t start = pos_;
+        int64_t result = 0;
+        for (; pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; ++pos_) {
+            result = result * 10 + (text_[pos_] - '0');
+            if (result > int64_t{INT32_MAX} + 1) return false;
+        }
+        if (pos_ == start) return false;
+        if (negative) result = -result;
+        if (result > INT32_MAX) return false;
+        value = static_cast<int32_t>(result);
+        return true;
+    }
+
+    // Characters up to the next "#", each after skipping white space; the
+    // first 24 are kept. False when the text ends before the "#".
+    bool Name(std::string& name) {
+        name.clear();
+        for (;;) {
+            SkipWhile([](char c) { return IsSpace(c) || IsControl(c); });
+            if (pos_ == text_.size()) return false;
+            const char c = text_[pos_++];
+            if (c == '#') return true;
+            if (name.size() < NameKept) name += c;
+        }
+    }
+
+private:
+    template <typename Pred>
+    void SkipWhile(Pred skip) {
+        while (pos_ < text_.size() && skip(text_[pos_])) ++pos_;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+bool IsRegularFile(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Keeps a refused file under another name before it is replaced; false when
+// it is still in the way.
+bool SetAsideRefusedFile() {
+    if (!RefusedFileOnDisk) return true;
+    if (std::rename(LeadersFileName(), RefusedLeadersFileName()) != 0 && errno != ENOENT) return false;
+    RefusedFileOnDisk = false;
+    return true;
+}
+
+// The first place of the variant that score beats, or -1.
+int FirstPlaceBelow(int32_t type, int32_t score) {
+    for (int p = 0; p < LeaderPlaces; ++p)
+        if (LeaderScore[type][p] < score) return p;
+    return -1;
+}
+
+void Insert(int32_t type, int place, const std::string& name, int32_t score) {
+    for (int q = LeaderPlaces - 1; q > place; --q) {
+        LeaderName[type][q] = LeaderName[type][q - 1];
+        LeaderScore[type][q] = LeaderScore[type][q - 1];
+    }
+    LeaderName[type][place] = name;
+    LeaderScore[type][place] = score;
+}
+
+}  // namespace
+
+const char* LeadersFileName() { return "Leaders.tbl"; }
+const char* RefusedLeadersFileName() { return "Leaders.tbl.bad"; }
+
+std::string FormatLeaders() {
+    std::string text = std::string(Magic) + "\n";
+    for (int v = 0; v < VariantCount; ++v) {
+        text += std::to_string(v) + "\n";
+        for (int p = 0; p < LeaderPlaces; ++p) {
+            // Names from the prompt are clean already; this keeps the file
+            // sound whatever else put a name into memory.
+            text += CleanLeaderName(LeaderName[v][p]) + "#\n";
+            text += std::to_string(LeaderScore[v][p]) + "\n";
+        }
+    }
+    return text;
+}
+
+std::optional<TLeaderTable> ParseLeaders(std::string_view text) {
+    TLeadersReader reader(text);
+    if (!reader.Magic(Magic)) return std::nullopt;
+    TLeaderTable table;
+    for (int v = 0; v < VariantCount; ++v) {
+        // The blocks count in file order whatever number they carry.
+        int32_t ignored = 0;
+        if (!reader.Int(ignored)) return std::nullopt;
+        for (int p = 0; p < LeaderPlaces; ++p)
+            if (!reader.Name(table.Name[v][p]) || !reader.Int(table.Score[v][p])) return std::nullopt;
+    }
+    return table;
+}
+
+std::string CleanLeaderName(std::string_view name) {
+    std::string clean;
+    for (const char c : name) {
+        if (clean.size() == NameLimit) break;
+        if (c != '#' && !IsControl(c)) clean += c;
+    }
+    return clean;
+}
+
+void LoadLeaders() {
+    std::string text;
+    std::optional<TLeaderTable> table;
+    if (ReadWholeFile(LeadersFileName(), text, FileLimit)) table = ParseLeaders(text);
+    RefusedFileOnDisk = !table && IsRegularFile(LeadersFileName());
+    if (!table) {
+        Screen().MessageBox("Не удалось загрузить таблицу лидеров", "Ошибка");
+        return;
+    }
+    for (int v = 0; v < VariantCount; ++v) {
+        for (int p = 0; p < LeaderPlaces; ++p) {
+            LeaderScore[v][p] = table->Score[v][p];
+            LeaderName[v][p] = std::move(table->Name[v][p]);
+        }
+    }
+}
+
+bool SaveLeaders() {
+    if (!SetAsideRefusedFile() || !WriteFileAtomically(LeadersFileName(), FormatLeaders())) {
+        Screen().MessageBox("Не удалось сохранить таблицу лидеров", "Ошибка");
+        return false;
+    }
+    return true;
+}
 
 void RecordResult() {
-    // Every game end goes on with a new game of the same variant.
+    // The prompt and the leaders window run nested event loops; read what
+    // this game earned before they open.
+    const int32_t type = GameType;
+    const int32_t score = Score;
+    const int place = IsVariant(type) ? FirstPlaceBelow(type, score) : -1;
+    std::string name = "Captain Nemo";
+    if (place >= 0 && Screen().PromptName("Зал славы", "Введите Ваше имя", name)) {
+        Insert(type, place, CleanLeaderName(name), score);
+        SaveLeaders();
+        Screen().ShowLeadersWindow();
+    }
     QuickStart();
+}
+
+void ResetLeaders() {
+    for (int v = 0; v < VariantCount; ++v) {
+        for (int p = 0; p < LeaderPlaces; ++p) {
+            LeaderScore[v][p] = 0;
+            LeaderName[v][p].clear();
+        }
+    }
+    RefusedFileOnDisk = false;
 }

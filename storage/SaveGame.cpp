@@ -1,6 +1,5 @@
 #include "storage/SaveGame.h"
 
-
 #include "engine/GameState.h"
 #include "engine/Screen.h"
 #include "storage/Files.h"
@@ -98,7 +97,10 @@ TSavedGame CaptureGame() {
     game.GameType = GameType;
     game.Score = Score;
     for (int i = 0; i < 3; ++i) game.NextColors[i] = NextColors[i];
-    for (int32_t i = 0; i < BallCount; ++i) game.Balls.push_back({Balls[i]->X, Balls[i]->Y, Balls[i]->Color});
+    // A vanishing ball has scored already; kept in the file it would form its
+    // figure and score again after a load.
+    for (int32_t i = 0; i < BallCount; ++i)
+        if (!Balls[i]->Disappearing) game.Balls.push_back({Balls[i]->X, Balls[i]->Y, Balls[i]->Color});
     return game;
 }
 

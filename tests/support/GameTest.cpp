@@ -2,14 +2,21 @@
 
 #include <cstdlib>
 
+#include "storage/Leaders.h"
 #include "ui/BoardInput.h"
 
 void GameTest::SetUp() {
     ResetGameState();
+    ResetLeaders();
     SetScreen(&Screen);
     SeedRandom(12345);
     oldDir_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "tollyra-test-XXXXXX").string();
+    // Every accepted move writes the undo snapshot with fsync; a folder in
+    // memory keeps that cheap.
+    const std::filesystem::path memory = "/dev/shm";
+    const std::filesystem::path base =
+        std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "tollyra-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     WorkDir = pattern;
     std::filesystem::current_path(WorkDir);
@@ -17,6 +24,7 @@ void GameTest::SetUp() {
 
 void GameTest::TearDown() {
     ResetGameState();
+    ResetLeaders();
     SetScreen(nullptr);
     std::filesystem::current_path(oldDir_);
     std::error_code ignored;
