@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and plays a sample position
-# through the headless replay driver (the game window is not built yet).
+# Installs what is missing, builds the game and starts it in its own working
+# folder, where the pictures, the saved game and the leader table live
+# between runs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLLYRA_TESTS=OFF >/dev/null
-cmake --build "$build" --target tollyra-replay
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-echo "The game window is not built yet; replaying a sample move headless instead."
-cd "$work"
-"$build/tools/tollyra-replay" --seed 1 "$root/tests/replay/cases/lines-figure/in.sav" out.sav 8 8 4 2
-echo "Position after the move:"
-tr '\n' ' ' < out.sav
-echo
+cmake --build "$build" --target tollyra
+
+home="${XDG_DATA_HOME:-$HOME/.local/share}/tollyra"
+mkdir -p "$home"
+for picture in BKG.bmp Balls.bmp; do
+  cmp -s "$root/data/$picture" "$home/$picture" || cp "$root/data/$picture" "$home/$picture"
+done
+# A first start finds an untouched leader table instead of an error box.
+if [[ ! -e "$home/Leaders.tbl" ]]; then
+  {
+    echo "TollyraLeaders"
+    for variant in 0 1 2 3; do
+      echo "$variant"
+      for _ in 1 2 3 4 5; do printf '#\n0\n'; done
+    done
+  } > "$home/Leaders.tbl"
+fi
+cd "$home"
+exec "$build/ui/tollyra"

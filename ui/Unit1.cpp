@@ -1,0 +1,361 @@
+#include "ui/Unit1.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QImageReader>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <ctime>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/GameState.h"
+#include "engine/Spawn.h"
+#include "storage/Leaders.h"
+#include "storage/SaveGame.h"
+#include "ui/AboutBoxUnit.h"
+#include "ui/BoardInput.h"
+#include "ui/Codepage.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+// Far above any sensible picture; a file beyond it is not read at all.
+constexpr std::size_t PictureLimit = 64u << 20;
+constexpr int NameLimit = 255;
+
+// The size bytes at offset at of a bitmap header, little-endian.
+uint32_t Little(const unsigned char* header, std::size_t at, int size) {
+    uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | header[at + i];
+    return value;
+}
+
+constexpr std::size_t BitmapHeader = 34;
+
+// Qt reads a bitmap cut short without complaint and leaves the missing rows
+// undefined. For the uncompressed kinds the header tells how many bytes the
+// rows need, so a short file is refused here.
+bool WholeBitmap(const unsigned char (&header)[BitmapHeader], uint64_t fileSize) {
+    if (header[0] != 'B' || header[1] != 'M') return false;
+    const uint64_t offset = Little(header, 10, 4);
+    int64_t width = 0, height = 0;
+    uint32_t bits = 0, compression = 0;
+    if (Little(header, 14, 4) == 12) {
+        width = Little(header, 18, 2);
+        height = Little(header, 20, 2);
+        bits = Little(header, 24, 2);
+    } else {
+        width = static_cast<int32_t>(Little(header, 18, 4));
+        height = static_cast<int32_t>(Little(header, 22, 4));
+        bits = Little(header, 28, 2);
+        compression = Little(header, 30, 4);
+    }
+    constexpr uint32_t Rgb = 0, BitFields = 3, AlphaBitFields = 6;
+    if (compression != Rgb && compression != BitFields && compression != AlphaBitFields) return true;
+    if (width <= 0 || height == 0 || bits == 0 || bits > 32) return false;
+    const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+    return offset + stride * static_cast<uint64_t>(height < 0 ? -height : height) <= fileSize;
+}
+
+// A Windows bitmap by its bare name in the working directory, and only if it
+// is large enough for the layout of the board. Only a regular file of
+// sensible size is read, so a device, a pipe or a huge file cannot stall the
+// start; it is decoded as it is read, without a copy of the whole file.
+bool LoadBitmap(const char* name, const QSize& minimum, QImage& picture) {
+    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    struct stat info {};
+    unsigned char header[BitmapHeader] = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > PictureLimit ||
+        ::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        !WholeBitmap(header, static_cast<uint64_t>(info.st_size)))
+        return false;
+    // Qt's own bitmap reader only: no image plugin is loaded or asked.
+    QImageReader reader(&file, "bmp");
+    reader.setAutoDetectImageFormat(false);
+    QImage loaded;
+    if (!reader.read(&loaded)) return false;
+    if (loaded.width() < minimum.width() || loaded.height() < minimum.height()) return false;
+    picture = loaded;
+    return true;
+}
+
+QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+}  // namespace
+
+TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("Tollyra"));
+    // A fixed single border with the system menu and the close box only.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    CreateMenu();
+    imgBKG = new TBoardView(Board, this);
+    imgBKG->setObjectName(QStringLiteral("imgBKG"));
+    setCentralWidget(imgBKG);
+    connect(imgBKG, &TBoardView::mouseDown, this, &TfrmMain::imgBKGMouseDown);
+    CreateStatusBar();
+    CreateTimers();
+    move(394, 169);
+    try {
+        FormCreate();
+    } catch (...) {
+        // No destructor runs for a window whose construction failed: leave
+        // nothing of the game pointing at it.
+        SetScreen(nullptr);
+        ClearBalls();
+        throw;
+    }
+}
+
+TfrmMain::~TfrmMain() {
+    // From here on the engine must not reach this window, whatever is left.
+    if (&Screen() == this) SetScreen(nullptr);
+    ClearBalls();
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::CreateMenu() {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    auto menu = [this](const char* name, const char* caption) {
+        QMenu* item = MainMenu1->addMenu(QString::fromUtf8(caption));
+        item->setObjectName(QString::fromUtf8(name));
+        return item;
+    };
+    auto item = [this](QMenu* owner, const char* name, const char* caption, void (TfrmMain::*handler)()) {
+        QAction* action = owner->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromUtf8(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto separator = [](QMenu* owner, const char* name) {
+        QAction* line = owner->addSeparator();
+        line->setObjectName(QString::fromUtf8(name));
+        return line;
+    };
+
+    mnuFile = menu("mnuFile", "&Файл");
+    mnuFileNew = item(mnuFile, "mnuFileNew", "&Новая игра...", &TfrmMain::mnuFileNewClick);
+    mnuFileQuickStart = item(mnuFile, "mnuFileQuickStart", "&Быстрый старт", &TfrmMain::mnuFileQuickStartClick);
+    mnuFileQuickStart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    N4 = separator(mnuFile, "N4");
+    mnuSave = item(mnuFile, "mnuSave", "&Сохранить", &TfrmMain::mnuSaveClick);
+    mnuLoad = item(mnuFile, "mnuLoad", "&Загрузить", &TfrmMain::mnuLoadClick);
+    N2 = separator(mnuFile, "N2");
+    mnuExit = item(mnuFile, "mnuExit", "&Выход", &TfrmMain::mnuExitClick);
+
+    mnuGame = menu("mnuGame", "&Игра");
+    mnuBack = item(mnuGame, "mnuBack", "&Шаг назад", &TfrmMain::mnuBackClick);
+    mnuBack->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+
+    mnuHelp = menu("mnuHelp", "&Справка");
+    mnuRules = item(mnuHelp, "mnuRules", "&Правила...", &TfrmMain::mnuRulesClick);
+    mnuLiders = item(mnuHelp, "mnuLiders", "&Таблица лидеров...", &TfrmMain::mnuLidersClick);
+    N6 = separator(mnuHelp, "N6");
+    mnuAbout = item(mnuHelp, "mnuAbout", "&О программе...", &TfrmMain::mnuAboutClick);
+}
+
+void TfrmMain::CreateStatusBar() {
+    StatusBar = statusBar();
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    // The window does not resize, so a size grip would only mislead.
+    StatusBar->setSizeGripEnabled(false);
+    for (int panel = 0; panel < 2; ++panel) {
+        StatusPanels[panel] = new QLabel(StatusBar);
+        StatusPanels[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        StatusPanels[panel]->setTextFormat(Qt::PlainText);
+    }
+    StatusPanels[0]->setFixedWidth(70);
+    StatusBar->addWidget(StatusPanels[0]);
+    StatusBar->addWidget(StatusPanels[1], 1);
+}
+
+void TfrmMain::CreateTimers() {
+    auto timer = [this](TimerId id, void (TfrmMain::*handler)()) {
+        auto* made = new QTimer(this);
+        made->setObjectName(QString::fromUtf8(TimerName(id)));
+        made->setTimerType(Qt::PreciseTimer);
+        made->setInterval(TimerInterval(id));
+        connect(made, &QTimer::timeout, this, handler);
+        return made;
+    };
+    jumpTimer = timer(TimerId::jumpTimer, &TfrmMain::jumpTimerTimer);
+    disappearTimer = timer(TimerId::disappearTimer, &TfrmMain::disappearTimerTimer);
+    appearTimer = timer(TimerId::appearTimer, &TfrmMain::appearTimerTimer);
+    initAppear = timer(TimerId::initAppear, &TfrmMain::initAppearTimer);
+    moveTimer = timer(TimerId::moveTimer, &TfrmMain::moveTimerTimer);
+    AddBalls = timer(TimerId::AddBalls, &TfrmMain::AddBallsTimer);
+}
+
+QTimer* TfrmMain::Timer(TimerId id) const {
+    switch (id) {
+        case TimerId::jumpTimer: return jumpTimer;
+        case TimerId::disappearTimer: return disappearTimer;
+        case TimerId::appearTimer: return appearTimer;
+        case TimerId::initAppear: return initAppear;
+        case TimerId::moveTimer: return moveTimer;
+        case TimerId::AddBalls: return AddBalls;
+    }
+    return nullptr;
+}
+
+void TfrmMain::FormCreate() {
+    SetScreen(this);
+    SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+    LoadPictures();
+    LoadLeaders();
+    SizeBoard();
+    NewGame();
+}
+
+void TfrmMain::LoadPictures() {
+    QImage background;
+    QImage balls;
+    // A failure on the background skips the sheet.
+    const bool loaded = LoadBitmap("BKG.bmp", {BoardMinWidth, BoardMinHeight}, background) &&
+                        LoadBitmap("Balls.bmp", {SheetWidth, SheetHeight}, balls);
+    if (!loaded) {
+        MessageBox("Не удалось загрузить изображения", "Ошибка");
+        // The game's own pair, which belong together: the background's cells
+        // share the colour of the sheet's corner.
+        background.load(QStringLiteral(":/tollyra/BKG.bmp"), "BMP");
+        balls.load(QStringLiteral(":/tollyra/Balls.bmp"), "BMP");
+    }
+    Board.SetPictures(background, balls);
+}
+
+void TfrmMain::SizeBoard() {
+    Board.ResetBoardImage();
+    imgBKG->FitImage();
+    // The whole image at 1:1 between the menu and the status bar, and the
+    // window no larger: it cannot be resized.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    adjustSize();
+}
+
+void TfrmMain::FormClose() { ClearBalls(); }
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+    emit closed();
+}
+
+void TfrmMain::imgBKGMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { BoardMouseDown(x, y); }
+
+void TfrmMain::mnuFileNewClick() {
+    if (!frmNew) return;
+    frmNew->CheckGameType(GameType);
+    frmNew->exec();
+}
+
+void TfrmMain::mnuFileQuickStartClick() { QuickStart(); }
+
+void TfrmMain::mnuSaveClick() { SaveGame(false); }
+
+void TfrmMain::mnuLoadClick() { LoadGame(false); }
+
+void TfrmMain::mnuExitClick() { close(); }
+
+void TfrmMain::mnuBackClick() { LoadGame(true); }
+
+void TfrmMain::mnuRulesClick() {
+    if (!frmRules) return;
+    frmRules->show();
+    frmRules->raise();
+    frmRules->activateWindow();
+}
+
+void TfrmMain::mnuLidersClick() {
+    if (!frmLeaders) return;
+    frmLeaders->ShowLeaders(GameType);
+    frmLeaders->exec();
+}
+
+void TfrmMain::mnuAboutClick() {
+    // A fresh box for every showing, gone once it closes.
+    const std::unique_ptr<TAboutBox> box = std::make_unique<TAboutBox>(this);
+    AboutBox = box.get();
+    AboutBox->exec();
+    AboutBox = nullptr;
+}
+
+void TfrmMain::jumpTimerTimer() { RunTimerTick(TimerId::jumpTimer); }
+void TfrmMain::disappearTimerTimer() { RunTimerTick(TimerId::disappearTimer); }
+void TfrmMain::appearTimerTimer() { RunTimerTick(TimerId::appearTimer); }
+void TfrmMain::initAppearTimer() { RunTimerTick(TimerId::initAppear); }
+void TfrmMain::moveTimerTimer() { RunTimerTick(TimerId::moveTimer); }
+void TfrmMain::AddBallsTimer() { RunTimerTick(TimerId::AddBalls); }
+
+void TfrmMain::ResetBoardImage() {
+    Board.ResetBoardImage();
+    imgBKG->update();
+}
+
+void TfrmMain::DrawBall(int32_t x, int32_t y, int32_t color, int32_t frame) {
+    imgBKG->update(Board.DrawBall(x, y, color, frame));
+}
+
+void TfrmMain::EraseBall(int32_t x, int32_t y) { imgBKG->update(Board.EraseBall(x, y)); }
+
+void TfrmMain::DrawNextColors(const int32_t (&colors)[3]) {
+    for (int i = 0; i < 3; ++i) imgBKG->update(Board.DrawNextColor(i, colors[i]));
+}
+
+void TfrmMain::DrawNumber(int32_t left, int32_t top, int32_t number) {
+    imgBKG->update(Board.DrawNumber(left, top, number));
+}
+
+void TfrmMain::TimerSwitched(TimerId id, bool on) {
+    QTimer* timer = Timer(id);
+    // QTimer::start restarts a running timer; the engine reports only real
+    // switches, and a running period must never be restarted.
+    if (!on) timer->stop();
+    else if (!timer->isActive()) timer->start();
+}
+
+void TfrmMain::SetStatus(int panel, const std::string& text) {
+    if (panel == 0 || panel == 1) StatusPanels[panel]->setText(Text(text));
+}
+
+void TfrmMain::SetBackEnabled(bool enabled) { mnuBack->setEnabled(enabled); }
+
+void TfrmMain::MessageBox(const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::NoIcon, Text(caption), Text(text), QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+bool TfrmMain::PromptName(const std::string& caption, const std::string& prompt, std::string& text) {
+    QInputDialog dialog(this);
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(Text(caption));
+    dialog.setLabelText(Text(prompt));
+    dialog.setTextValue(FromWindows1251(text));
+    if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMaxLength(NameLimit);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    text = ToWindows1251(dialog.textValue().left(NameLimit));
+    return true;
+}
+
+void TfrmMain::ShowLeadersWindow() { mnuLidersClick(); }
