@@ -1,7 +1,46 @@
 #include "ui/AboutBoxUnit.h"
 
-// Placeholder until the form exists.
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "ui_AboutBoxUnit.h"
+
 TAboutBox* AboutBox = nullptr;
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {}
+// The picture lives in this static library; its registration is otherwise
+// dropped by the linker because nothing refers to it by name. (The macro
+// must not stand inside a namespace.)
+static void LoadPictures() { Q_INIT_RESOURCE(dialogs); }
+
+namespace {
+
+// "MS Sans Serif" does not exist here and fontconfig's stand-in for it is a
+// good deal wider; Liberation Sans is much closer to the face the form was
+// laid out for, so texts take the room the design gives them.
+void UseFormFont(QWidget* form) {
+    QFont font = form->font();
+    font.setFamilies({font.family(), QStringLiteral("Liberation Sans")});
+    form->setFont(font);
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
+    LoadPictures();
+    ui->setupUi(this);
+    UseFormFont(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(298, 179);
+    for (QLabel* label : {ui->ProductName, ui->Version, ui->Label1, ui->Label2}) label->adjustSize();
+    const QRect screenArea = (parent != nullptr ? parent->screen() : screen())->availableGeometry();
+    move(screenArea.center() - rect().center());
+    connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
 TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    // OK is the default button but not a cancel button: Escape closes nothing.
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}

@@ -3,6 +3,11 @@
 
 #include <QDialog>
 #include <cstdint>
+#include <memory>
+
+namespace Ui {
+class TfrmNew;
+}
 
 class TfrmNew : public QDialog {
     Q_OBJECT
@@ -12,6 +17,15 @@ public:
 
     // Checks the radio button of a variant; other values touch no button.
     void CheckGameType(int32_t type);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void btnOkClick();
+    void btnCancelClick();
+
+    std::unique_ptr<Ui::TfrmNew> ui;
 };
 
 extern TfrmNew* frmNew;
