@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "ui/FormFont.h"
 #include "ui_AboutBoxUnit.h"
 
 TAboutBox* AboutBox = nullptr;
@@ -11,19 +12,6 @@ TAboutBox* AboutBox = nullptr;
 // dropped by the linker because nothing refers to it by name. (The macro
 // must not stand inside a namespace.)
 static void LoadPictures() { Q_INIT_RESOURCE(dialogs); }
-
-namespace {
-
-// "MS Sans Serif" does not exist here and fontconfig's stand-in for it is a
-// good deal wider; Liberation Sans is much closer to the face the form was
-// laid out for, so texts take the room the design gives them.
-void UseFormFont(QWidget* form) {
-    QFont font = form->font();
-    font.setFamilies({font.family(), QStringLiteral("Liberation Sans")});
-    form->setFont(font);
-}
-
-}  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
     LoadPictures();

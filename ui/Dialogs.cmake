@@ -4,6 +4,8 @@ add_library(tollyra_dialogs STATIC
   Unit3.cpp Unit3.h Unit3.ui
   Unit4.cpp Unit4.h Unit4.ui
   AboutBoxUnit.cpp AboutBoxUnit.h AboutBoxUnit.ui
+  Codepage.cpp Codepage.h
+  FormFont.cpp FormFont.h
   dialogs.qrc
 )
 target_link_libraries(tollyra_dialogs PUBLIC tollyra_core Qt6::Widgets)

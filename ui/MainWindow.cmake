@@ -2,7 +2,6 @@
 add_library(tollyra_ui STATIC
   Application.cpp Application.h
   BoardImage.cpp BoardImage.h
-  Codepage.cpp Codepage.h
   Unit1.cpp Unit1.h
 )
 target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widgets)

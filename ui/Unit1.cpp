@@ -24,6 +24,7 @@
 #include "ui/AboutBoxUnit.h"
 #include "ui/BoardInput.h"
 #include "ui/Codepage.h"
+#include "ui/FormFont.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -108,6 +109,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    UseFormFont(this);
     CreateMenu();
     imgBKG = new TBoardView(Board, this);
     imgBKG->setObjectName(QStringLiteral("imgBKG"));

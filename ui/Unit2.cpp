@@ -1,9 +1,10 @@
 #include "ui/Unit2.h"
 
 #include <QKeyEvent>
-#include <QStringDecoder>
 
 #include "storage/Leaders.h"
+#include "ui/Codepage.h"
+#include "ui/FormFont.h"
 #include "ui_Unit2.h"
 
 TfrmLeaders* frmLeaders = nullptr;
@@ -14,23 +15,6 @@ namespace {
 // takes 255 characters); it is cut there with an ellipsis and shown whole in
 // the tooltip.
 constexpr int NameRoom = 176 - 8 - 4;
-
-// "MS Sans Serif" does not exist here and fontconfig's stand-in for it is a
-// good deal wider; Liberation Sans is much closer to the face the form was
-// laid out for, so texts take the room the design gives them.
-void UseFormFont(QWidget* form) {
-    QFont font = form->font();
-    font.setFamilies({font.family(), QStringLiteral("Liberation Sans")});
-    form->setFont(font);
-}
-
-// Leader names are Windows-1251 bytes, as the table file holds them.
-QString FromWin1251(const std::string& bytes) {
-    QStringDecoder decoder("windows-1251");
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (!decoder.isValid()) return QString::fromLatin1(view);
-    return decoder.decode(view);
-}
 
 void ShowName(QLabel* label, const QString& name) {
     label->setText(name);
@@ -73,7 +57,7 @@ void TfrmLeaders::ShowLeaders(int32_t variant) {
     QLabel* const scores[LeaderPlaces] = {ui->lblLeader1, ui->lblLeader2, ui->lblLeader3, ui->lblLeader4,
                                           ui->lblLeader5};
     for (int place = 0; place < LeaderPlaces; ++place) {
-        ShowName(names[place], FromWin1251(LeaderName[variant][place]));
+        ShowName(names[place], FromWindows1251(LeaderName[variant][place]));
         ShowScore(scores[place], LeaderScore[variant][place]);
     }
 }

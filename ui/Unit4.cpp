@@ -2,22 +2,10 @@
 
 #include <QKeyEvent>
 
+#include "ui/FormFont.h"
 #include "ui_Unit4.h"
 
 TfrmRules* frmRules = nullptr;
-
-namespace {
-
-// "MS Sans Serif" does not exist here and fontconfig's stand-in for it is a
-// good deal wider; Liberation Sans is much closer to the face the form was
-// laid out for, so texts take the room the design gives them.
-void UseFormFont(QWidget* form) {
-    QFont font = form->font();
-    font.setFamilies({font.family(), QStringLiteral("Liberation Sans")});
-    form->setFont(font);
-}
-
-}  // namespace
 
 TfrmRules::TfrmRules(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmRules>()) {
     ui->setupUi(this);
