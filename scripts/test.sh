@@ -10,3 +10,10 @@ cmake --build "$build"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
+
+# The file readers' fuzzers need clang's libFuzzer: a bounded run of each.
+fuzz="$root/build/fuzz"
+CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTOLLYRA_SANITIZE=ON -DTOLLYRA_FUZZ=ON >/dev/null
+cmake --build "$fuzz" --target savegame_fuzz leaders_fuzz
+ctest --test-dir "$fuzz" --output-on-failure --timeout 600 -R '^fuzz_'

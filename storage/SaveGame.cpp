@@ -129,6 +129,7 @@ bool SaveGame(bool undo) {
     if (undo) {
         // Stepping back to an older snapshot would be worse than no step back.
         Screen().SetBackEnabled(written);
+        if (!written) Screen().MessageBox("Не удалось записать ход для отмены: шаг назад недоступен.", "Ошибка");
     } else if (written) {
         Screen().SetStatus(1, "Игра сохранена");
     } else {

@@ -96,6 +96,19 @@ bool StorageTest::MoveSomeBall(unsigned choice) {
     return true;
 }
 
+TFileSizeLimit::TFileSizeLimit() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = 16;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+}
+
 TGameView TGameView::Of(const TFakeScreen& screen) {
     TGameView view{};
     view.Game = FormatSavedGame(CaptureGame());

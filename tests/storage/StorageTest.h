@@ -2,6 +2,9 @@
 // table, and small helpers for the files of the working directory.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <optional>
 #include <set>
 #include <string>
@@ -35,6 +38,20 @@ protected:
     // Makes legal move number choice (modulo their count); false when no
     // ball can move.
     bool MoveSomeBall(unsigned choice = 0);
+};
+
+// While it lives no file of this process may grow past a few bytes, as on a
+// full disk. Unlike permission bits this also stops root, who runs CI.
+class TFileSizeLimit {
+public:
+    TFileSizeLimit();
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
 };
 
 // Everything a refused load or a failed write must leave as it was.

@@ -1,8 +1,5 @@
 // Writes that fail part way, as on a full disk: the player is told, nothing
 // claims success, and the file written before stays whole.
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,29 +8,6 @@
 #include "tests/storage/StorageTest.h"
 
 namespace {
-
-// No file of this process may grow past a few bytes while it lives. Unlike
-// permission bits this also stops root, who runs the tests in CI.
-class TFileSizeLimit {
-public:
-    TFileSizeLimit() {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = 16;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
 
 const std::string OldSave = "TollyraSave\n2\n77\n1\n1\n2\n3\n4\n5\n6\n";
 
@@ -78,7 +52,7 @@ TEST_F(WriteFailureTest, AMoveWhoseSnapshotFailsOffersNoStepBack) {
     // The snapshot on disk belongs to the move before; stepping back to it
     // would take back two moves.
     EXPECT_FALSE(Screen.BackEnabled);
-    EXPECT_TRUE(Screen.Boxes.empty());
+    EXPECT_EQ(Screen.Boxes, std::vector<std::string>{"Не удалось записать ход для отмены: шаг назад недоступен.|Ошибка"});
     EXPECT_EQ(ReadText("~tollyra.sav"), older);
     EXPECT_EQ(Files(), std::set<std::string>{"~tollyra.sav"});
     // The move itself goes on.
