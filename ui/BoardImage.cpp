@@ -22,7 +22,9 @@ bool IsColor(int32_t color) { return color >= 0 && color < ColorCount; }
 // plain store of words. An alpha channel is dropped, colours kept: a copy
 // replaces its target whole, whatever the file says about transparency.
 QImage Opaque(const QImage& picture) {
-    if (picture.isNull()) return {};
+    // A bitmap without alpha loads as RGB32 already; sharing it spares two
+    // full copies of each picture at the moment memory peaks, at start-up.
+    if (picture.isNull() || picture.format() == QImage::Format_RGB32) return picture;
     // What a 24-bit bitmap decodes to: nothing to do.
     if (picture.format() == QImage::Format_RGB32) return picture;
     QImage opaque = picture.convertToFormat(QImage::Format_ARGB32);

@@ -22,6 +22,17 @@ protected:
             for (int32_t x = 0; x < 9; ++x)
                 if (std::find(free.begin(), free.end(), std::pair(x, y)) == free.end()) Put(x, y, (x + 2 * y) % 7);
     }
+
+    // Sends a ball to complete a line of five in row 0, with one more ball
+    // elsewhere on the board; the walk takes 12 steps.
+    void MoveCompletingALine() {
+        EmptyBoard();
+        for (int32_t x = 0; x < 4; ++x) Put(x, 0, 3);
+        Put(8, 8, 3);
+        Put(6, 6, 1);
+        Click(8, 8);
+        Click(4, 0);
+    }
 };
 
 TEST_F(TurnTest, SpawnPlacesTheAnnouncedColoursAndQueuesTheGrowIn) {
@@ -117,12 +128,7 @@ TEST_F(TurnTest, AMoveThatFormsAFigureDefersTheSpawnUntilTheVanishHasRun) {
 }
 
 TEST_F(TurnTest, AClickTheBoardIgnoresDoesNotTurnAFigureIntoASpawn) {
-    EmptyBoard();
-    for (int32_t x = 0; x < 4; ++x) Put(x, 0, 3);
-    Put(8, 8, 3);
-    Put(6, 6, 1);
-    Click(8, 8);
-    Click(4, 0);
+    MoveCompletingALine();
     Run(16 * 50);  // arrival, then the vanish runs
     ASSERT_TRUE(TimerOn(TimerId::disappearTimer));
     Click(6, 6);
@@ -134,12 +140,7 @@ TEST_F(TurnTest, AClickTheBoardIgnoresDoesNotTurnAFigureIntoASpawn) {
 }
 
 TEST_F(TurnTest, ANewGameEndsEverythingUnderWay) {
-    EmptyBoard();
-    for (int32_t x = 0; x < 4; ++x) Put(x, 0, 3);
-    Put(8, 8, 3);
-    Put(6, 6, 1);
-    Click(8, 8);
-    Click(4, 0);
+    MoveCompletingALine();
     Run(600);  // the vanish is under way and the spawn pending
     ASSERT_TRUE(TimerOn(TimerId::AddBalls));
     QuickStart();
