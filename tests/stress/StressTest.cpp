@@ -4,7 +4,7 @@
 // state is checked after every event.
 //
 // TOLLYRA_STRESS_GAMES sets how many games each seed plays (default 250),
-// TOLLYRA_STRESS_SEEDS how many seeds run (default 8) and
+// TOLLYRA_STRESS_SEEDS how many seeds run (default 12) and
 // TOLLYRA_STRESS_FIRST_SEED the first of them (default 1).
 #include <cstdlib>
 #include <random>
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(StressTest, NoOrderOfClicksCommandsAndTicksBreaksTheGame) {
     const int gamesPerSeed = EnvCount("TOLLYRA_STRESS_GAMES", 250);
-    const int seeds = EnvCount("TOLLYRA_STRESS_SEEDS", 8);
+    const int seeds = EnvCount("TOLLYRA_STRESS_SEEDS", 12);
     const int firstSeed = EnvCount("TOLLYRA_STRESS_FIRST_SEED", 1);
     long long games = 0;
     long long gameEnds = 0;
