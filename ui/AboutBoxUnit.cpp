@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "ui/FormFont.h"
+#include "ui/Forms.h"
 #include "ui_AboutBoxUnit.h"
 
 TAboutBox* AboutBox = nullptr;
@@ -16,9 +16,7 @@ static void LoadPictures() { Q_INIT_RESOURCE(dialogs); }
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
     LoadPictures();
     ui->setupUi(this);
-    UseFormFont(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(298, 179);
+    SetUpDialog(this, 298, 179);
     for (QLabel* label : {ui->ProductName, ui->Version, ui->Label1, ui->Label2}) label->adjustSize();
     const QRect screenArea = (parent != nullptr ? parent->screen() : screen())->availableGeometry();
     move(screenArea.center() - rect().center());

@@ -5,7 +5,7 @@ add_library(tollyra_dialogs STATIC
   Unit4.cpp Unit4.h Unit4.ui
   AboutBoxUnit.cpp AboutBoxUnit.h AboutBoxUnit.ui
   Codepage.cpp Codepage.h
-  FormFont.cpp FormFont.h
+  Forms.cpp Forms.h
   dialogs.qrc
 )
 target_link_libraries(tollyra_dialogs PUBLIC tollyra_core Qt6::Widgets)

@@ -24,7 +24,7 @@
 #include "ui/AboutBoxUnit.h"
 #include "ui/BoardInput.h"
 #include "ui/Codepage.h"
-#include "ui/FormFont.h"
+#include "ui/Forms.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"

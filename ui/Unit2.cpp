@@ -4,7 +4,7 @@
 
 #include "storage/Leaders.h"
 #include "ui/Codepage.h"
-#include "ui/FormFont.h"
+#include "ui/Forms.h"
 #include "ui_Unit2.h"
 
 TfrmLeaders* frmLeaders = nullptr;
@@ -37,9 +37,7 @@ void ShowScore(QLabel* label, int32_t score) {
 
 TfrmLeaders::TfrmLeaders(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmLeaders>()) {
     ui->setupUi(this);
-    UseFormFont(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(351, 167);
+    SetUpDialog(this, 351, 167);
     move(446, 196);
     connect(ui->rbLines, &QRadioButton::toggled, this, &TfrmLeaders::rbLinesClick);
     connect(ui->rbSquares, &QRadioButton::toggled, this, &TfrmLeaders::rbSquaresClick);

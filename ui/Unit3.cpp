@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "ui/FormFont.h"
+#include "ui/Forms.h"
 #include "engine/GameState.h"
 #include "ui_Unit3.h"
 
@@ -10,9 +10,7 @@ TfrmNew* frmNew = nullptr;
 
 TfrmNew::TfrmNew(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmNew>()) {
     ui->setupUi(this);
-    UseFormFont(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(169, 168);
+    SetUpDialog(this, 169, 168);
     move(706, 320);
     connect(ui->btnOk, &QPushButton::clicked, this, &TfrmNew::btnOkClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmNew::btnCancelClick);

@@ -2,16 +2,14 @@
 
 #include <QKeyEvent>
 
-#include "ui/FormFont.h"
+#include "ui/Forms.h"
 #include "ui_Unit4.h"
 
 TfrmRules* frmRules = nullptr;
 
 TfrmRules::TfrmRules(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmRules>()) {
     ui->setupUi(this);
-    UseFormFont(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(387, 413);
+    SetUpDialog(this, 387, 413);
     move(467, 222);
     // The text starts at line 1 with the caret before it.
     ui->mRules->moveCursor(QTextCursor::Start);

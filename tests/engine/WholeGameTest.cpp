@@ -14,28 +14,6 @@ namespace {
 
 class WholeGameTest : public GameTest, public ::testing::WithParamInterface<int32_t> {
 protected:
-    // The free cells the ball at index can walk to, by sides through free cells.
-    static std::vector<int32_t> Reachable(int32_t index) {
-        std::vector<int32_t> found;
-        bool seen[CellCount] = {};
-        std::vector<int32_t> queue{Balls[index]->X + 9 * Balls[index]->Y};
-        seen[queue[0]] = true;
-        for (size_t i = 0; i < queue.size(); ++i) {
-            const int32_t x = queue[i] % 9;
-            const int32_t y = queue[i] / 9;
-            const int32_t next[4][2] = {{x, y - 1}, {x, y + 1}, {x - 1, y}, {x + 1, y}};
-            for (const auto& n : next) {
-                if (n[0] < 0 || n[0] > 8 || n[1] < 0 || n[1] > 8) continue;
-                const int32_t cell = n[0] + 9 * n[1];
-                if (seen[cell] || FreeCells[cell] != 1) continue;
-                seen[cell] = true;
-                queue.push_back(cell);
-                found.push_back(cell);
-            }
-        }
-        return found;
-    }
-
     // Every ball at rest and every free cell empty on the board image.
     static std::string ScreenBreach(const TFakeScreen& screen) {
         for (int32_t cell = 0; cell < CellCount; ++cell) {
@@ -78,7 +56,7 @@ TEST_P(WholeGameTest, RandomPlayersFinishGamesWithTheStateSoundThroughout) {
         std::vector<int32_t> targets;
         for (int32_t i = 0; i < BallCount && targets.empty(); ++i) {
             const int32_t pick = static_cast<int32_t>(player() % BallCount);
-            targets = Reachable(pick);
+            targets = ReachableFrom(Balls[pick]->X + 9 * Balls[pick]->Y);
             if (!targets.empty()) movable.push_back(pick);
         }
         ASSERT_FALSE(targets.empty()) << "no legal move on a board the game goes on with";

@@ -8,16 +8,6 @@
 
 #include "engine/GameState.h"
 
-void StorageTest::SetUp() {
-    GameTest::SetUp();
-    ResetLeaders();
-}
-
-void StorageTest::TearDown() {
-    ResetLeaders();
-    GameTest::TearDown();
-}
-
 void StorageTest::WriteText(const std::string& name, const std::string& text) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out << text;
@@ -48,33 +38,6 @@ void StorageTest::StartBusyGame() {
     ASSERT_TRUE(TimerOn(TimerId::jumpTimer));
     Screen.SetStatus(1, "Wrong move!");
 }
-
-namespace {
-
-// The free cells a ball at cell can reach by steps up, down, left and right.
-std::vector<int32_t> ReachableFrom(int32_t start) {
-    std::vector<int32_t> reachable;
-    bool seen[CellCount] = {};
-    std::vector<int32_t> queue = {start};
-    seen[start] = true;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int32_t x = queue[head] % BoardSize;
-        const int32_t y = queue[head] / BoardSize;
-        const int32_t steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
-        for (const auto& step : steps) {
-            const int32_t nx = x + step[0];
-            const int32_t ny = y + step[1];
-            const int32_t cell = nx + BoardSize * ny;
-            if (nx < 0 || nx >= BoardSize || ny < 0 || ny >= BoardSize || seen[cell] || FreeCells[cell] != 1) continue;
-            seen[cell] = true;
-            queue.push_back(cell);
-            reachable.push_back(cell);
-        }
-    }
-    return reachable;
-}
-
-}  // namespace
 
 std::vector<std::pair<int32_t, int32_t>> StorageTest::LegalMoves() {
     std::vector<std::pair<int32_t, int32_t>> moves;

@@ -17,9 +17,6 @@
 
 class StorageTest : public GameTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     static void WriteText(const std::string& name, const std::string& text);
     // The bytes of a file, or nothing when it cannot be read.
     static std::optional<std::string> ReadText(const std::string& name);

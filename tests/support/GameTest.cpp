@@ -57,6 +57,28 @@ void GameTest::Click(int32_t x, int32_t y) {
     BoardMouseDown(BoardLeft + CellPitch * x + 20, BoardTop + CellPitch * y + 20);
 }
 
+std::vector<int32_t> GameTest::ReachableFrom(int32_t cell) {
+    std::vector<int32_t> reachable;
+    bool seen[CellCount] = {};
+    std::vector<int32_t> queue = {cell};
+    seen[cell] = true;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int32_t x = queue[head] % BoardSize;
+        const int32_t y = queue[head] / BoardSize;
+        const int32_t steps[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
+        for (const auto& step : steps) {
+            const int32_t nx = x + step[0];
+            const int32_t ny = y + step[1];
+            const int32_t next = nx + BoardSize * ny;
+            if (nx < 0 || nx >= BoardSize || ny < 0 || ny >= BoardSize || seen[next] || FreeCells[next] != 1) continue;
+            seen[next] = true;
+            queue.push_back(next);
+            reachable.push_back(next);
+        }
+    }
+    return reachable;
+}
+
 std::string GameTest::Breach() {
     if (BallCount < 0 || BallCount > 80) return "BallCount " + std::to_string(BallCount);
     int32_t owner[CellCount];

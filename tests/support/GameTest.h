@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/FakeScreen.h"
 
@@ -24,6 +25,9 @@ protected:
     void Click(int32_t x, int32_t y);
     void Run(int64_t ms) { Screen.Clock.Advance(ms); }
     bool RunUntilIdle() { return Screen.Clock.RunUntilIdle(); }
+
+    // The free cells reachable from a cell by steps up, down, left and right.
+    static std::vector<int32_t> ReachableFrom(int32_t cell);
 
     // The invariants between events, as a description of the first breach.
     static std::string Breach();
