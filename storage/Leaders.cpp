@@ -29,6 +29,10 @@ constexpr std::size_t NameLimit = 255;
 // the first new table replaces it, so the player's old entries can be mended.
 bool RefusedFileOnDisk = false;
 
+// What the file held when this copy of the game last read or wrote it.
+// Another copy working in the same folder may have written it since.
+std::optional<std::string> KnownFileText;
+
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // Control bytes would break a name over lines or end it unseen, so the reader
@@ -112,6 +116,33 @@ int FirstPlaceBelow(int32_t type, int32_t score) {
     return -1;
 }
 
+std::optional<TLeaderTable> ReadLeadersFile(std::string& text) {
+    if (!ReadWholeFile(LeadersFileName(), text, FileLimit)) return std::nullopt;
+    return ParseLeaders(text);
+}
+
+void TakeTable(TLeaderTable& table, std::string& text) {
+    for (int v = 0; v < VariantCount; ++v) {
+        for (int p = 0; p < LeaderPlaces; ++p) {
+            LeaderScore[v][p] = table.Score[v][p];
+            LeaderName[v][p] = std::move(table.Name[v][p]);
+        }
+    }
+    KnownFileText = std::move(text);
+    // A file refused at the start has been replaced by a sound one since.
+    RefusedFileOnDisk = false;
+}
+
+// Entries that another copy of the game recorded since this one last read or
+// wrote the file are taken in before a new entry goes in, so writing it never
+// erases them. A file as this copy left it changes nothing: the names in
+// memory keep their blanks and full length until the next start.
+void TakeInOtherEntries() {
+    std::string text;
+    std::optional<TLeaderTable> table = ReadLeadersFile(text);
+    if (table && text != KnownFileText) TakeTable(*table, text);
+}
+
 void Insert(int32_t type, int place, const std::string& name, int32_t score) {
     for (int q = LeaderPlaces - 1; q > place; --q) {
         LeaderName[type][q] = LeaderName[type][q - 1];
@@ -165,26 +196,22 @@ std::string CleanLeaderName(std::string_view name) {
 
 void LoadLeaders() {
     std::string text;
-    std::optional<TLeaderTable> table;
-    if (ReadWholeFile(LeadersFileName(), text, FileLimit)) table = ParseLeaders(text);
+    std::optional<TLeaderTable> table = ReadLeadersFile(text);
     RefusedFileOnDisk = !table && IsRegularFile(LeadersFileName());
     if (!table) {
         Screen().MessageBox("Не удалось загрузить таблицу лидеров", "Ошибка");
         return;
     }
-    for (int v = 0; v < VariantCount; ++v) {
-        for (int p = 0; p < LeaderPlaces; ++p) {
-            LeaderScore[v][p] = table->Score[v][p];
-            LeaderName[v][p] = std::move(table->Name[v][p]);
-        }
-    }
+    TakeTable(*table, text);
 }
 
 bool SaveLeaders() {
-    if (!SetAsideRefusedFile() || !WriteFileAtomically(LeadersFileName(), FormatLeaders())) {
+    std::string text = FormatLeaders();
+    if (!SetAsideRefusedFile() || !WriteFileAtomically(LeadersFileName(), text)) {
         Screen().MessageBox("Не удалось сохранить таблицу лидеров", "Ошибка");
         return false;
     }
+    KnownFileText = std::move(text);
     return true;
 }
 
@@ -193,11 +220,16 @@ void RecordResult() {
     // this game earned before they open.
     const int32_t type = GameType;
     const int32_t score = Score;
-    const int place = IsVariant(type) ? FirstPlaceBelow(type, score) : -1;
+    const int offered = IsVariant(type) ? FirstPlaceBelow(type, score) : -1;
     std::string name = "Captain Nemo";
-    if (place >= 0 && Screen().PromptName("Зал славы", "Введите Ваше имя", name)) {
-        Insert(type, place, CleanLeaderName(name), score);
-        SaveLeaders();
+    if (offered >= 0 && Screen().PromptName("Зал славы", "Введите Ваше имя", name)) {
+        // The place is the one the score earns in the table as it is now.
+        TakeInOtherEntries();
+        const int place = FirstPlaceBelow(type, score);
+        if (place >= 0) {
+            Insert(type, place, CleanLeaderName(name), score);
+            SaveLeaders();
+        }
         Screen().ShowLeadersWindow();
     }
     QuickStart();
@@ -211,4 +243,5 @@ void ResetLeaders() {
         }
     }
     RefusedFileOnDisk = false;
+    KnownFileText.reset();
 }

@@ -4,11 +4,18 @@
 #include "engine/Screen.h"
 #include "storage/Files.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* Magic = "TollyraSave";
 // Far above any file the game writes; bounds what a damaged file can cost.
 constexpr std::size_t FileLimit = 1 << 20;
+
+// The undo snapshot this copy of the game wrote last. Another copy in the
+// same folder may have written the file since; its position belongs to
+// another game and must not be stepped back into.
+std::optional<std::string> OwnSnapshot;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -125,8 +132,11 @@ void RestoreGame(const TSavedGame& game) {
 }
 
 bool SaveGame(bool undo) {
-    const bool written = WriteFileAtomically(SaveFileName(undo), FormatSavedGame(CaptureGame()));
+    std::string text = FormatSavedGame(CaptureGame());
+    const bool written = WriteFileAtomically(SaveFileName(undo), text);
     if (undo) {
+        if (written) OwnSnapshot = std::move(text);
+        else OwnSnapshot.reset();
         // Stepping back to an older snapshot would be worse than no step back.
         Screen().SetBackEnabled(written);
         if (!written) Screen().MessageBox("Не удалось записать ход для отмены: шаг назад недоступен.", "Ошибка");
@@ -140,8 +150,11 @@ bool SaveGame(bool undo) {
 
 bool LoadGame(bool undo) {
     std::string text;
-    const bool read = ReadWholeFile(SaveFileName(undo), text, FileLimit);
-    if (undo) Screen().SetBackEnabled(false);
+    bool read = ReadWholeFile(SaveFileName(undo), text, FileLimit);
+    if (undo) {
+        Screen().SetBackEnabled(false);
+        read = read && text == OwnSnapshot;
+    }
     const std::optional<TSavedGame> game = read ? ParseSavedGame(text) : std::nullopt;
     if (!game) {
         Screen().MessageBox("Ошибка при загрузке игры!", "Ошибка");
@@ -150,3 +163,5 @@ bool LoadGame(bool undo) {
     RestoreGame(*game);
     return true;
 }
+
+void ForgetUndoSnapshot() { OwnSnapshot.reset(); }

@@ -37,4 +37,8 @@ void RestoreGame(const TSavedGame& game);
 bool SaveGame(bool undo);
 // Reads a file and replaces the running game with it; on any fault the game
 // is left as it was and the player is told. True when the game was loaded.
+// The undo snapshot is taken only if it is the one this copy wrote last.
 bool LoadGame(bool undo);
+
+// Forgets which undo snapshot this copy wrote (tests, tools).
+void ForgetUndoSnapshot();

@@ -157,6 +157,7 @@ TEST_F(LeadersTest, NamesAsEnteredAndAfterARestart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         ResetLeaders();
+        std::filesystem::remove("Leaders.tbl");
         GameType = gtLines;
         Score = 10;
         Screen.PromptAnswers = {c.Entered};

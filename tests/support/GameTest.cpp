@@ -3,11 +3,13 @@
 #include <cstdlib>
 
 #include "storage/Leaders.h"
+#include "storage/SaveGame.h"
 #include "ui/BoardInput.h"
 
 void GameTest::SetUp() {
     ResetGameState();
     ResetLeaders();
+    ForgetUndoSnapshot();
     SetScreen(&Screen);
     SeedRandom(12345);
     oldDir_ = std::filesystem::current_path();
@@ -25,6 +27,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     ResetGameState();
     ResetLeaders();
+    ForgetUndoSnapshot();
     SetScreen(nullptr);
     std::filesystem::current_path(oldDir_);
     std::error_code ignored;
