@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QImageReader>
@@ -300,6 +301,18 @@ void TfrmMain::mnuAboutClick() {
     AboutBox = box.get();
     AboutBox->exec();
     AboutBox = nullptr;
+}
+
+void TfrmMain::ComeForward() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    // A box the player has to answer must not stay behind the window.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void TfrmMain::jumpTimerTimer() { RunTimerTick(TimerId::jumpTimer); }

@@ -75,6 +75,9 @@ public:
     void moveTimerTimer();
     void AddBallsTimer();
 
+    // Un-minimises, raises and focuses the window, and a modal box over it.
+    void ComeForward();
+
     // The screen port.
     void ResetBoardImage() override;
     void DrawBall(int32_t x, int32_t y, int32_t color, int32_t frame) override;

@@ -1,10 +1,12 @@
 // Tollyra: the application object, its five windows and the message loop.
+#include <QDir>
 #include <QString>
 #include <exception>
 #include <memory>
 
 #include "ui/AboutBoxUnit.h"
 #include "ui/Application.h"
+#include "ui/SingleInstance.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -30,6 +32,12 @@ struct TForms {
 };
 
 int Run(TApplication& application) {
+    // Before any file is read: a second start in a folder where the game
+    // runs already only brings that game forward.
+    TSingleInstance instance;
+    const QString folder = QDir::current().canonicalPath();
+    if (!instance.Claim(folder.isEmpty() ? QDir::currentPath() : folder)) return 0;
+
     TForms forms;
     // Creating the main window sets up the whole first game before the
     // other windows exist. The About command makes its own box each time,
@@ -42,6 +50,7 @@ int Run(TApplication& application) {
     frmLeaders = forms.Leaders.get();
     forms.Rules = std::make_unique<TfrmRules>(frmMain);
     frmRules = forms.Rules.get();
+    QObject::connect(&instance, &TSingleInstance::comeForward, frmMain, &TfrmMain::ComeForward);
 
     // Closing the main window ends the program, even with the rules open.
     QObject::connect(frmMain, &TfrmMain::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);

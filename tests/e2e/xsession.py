@@ -15,7 +15,7 @@ import tempfile
 import time
 import zlib
 
-TOOLS = ("Xvfb", "xdotool", "xwd")
+TOOLS = ("Xvfb", "xdotool", "xwd", "xprop")
 
 # Board layout of the game's pictures.
 BOARD_LEFT, BOARD_TOP, PITCH = 6, 56, 45
@@ -174,6 +174,12 @@ class XServer:
         return subprocess.run(["xdotool", *map(str, args)], env=self.env(), capture_output=True, text=True,
                               timeout=30).stdout
 
+    def root_property(self, name):
+        """The window ids a property of the root window holds, as a list."""
+        out = subprocess.run(["xprop", "-root", name], env=self.env(), capture_output=True, text=True,
+                             timeout=30).stdout
+        return [int(word.strip(","), 16) for word in out.split() if word.startswith("0x")]
+
     def screenshot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), capture_output=True, check=True,
                               timeout=30).stdout
@@ -313,6 +319,8 @@ class XClient:
                                          ctypes.POINTER(c_int), ctypes.POINTER(ul), ctypes.POINTER(ul),
                                          ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte))]
         x.XGetWindowAttributes.argtypes = [vp, ul, ctypes.POINTER(self._Attributes)]
+        x.XTranslateCoordinates.argtypes = [vp, ul, ul, c_int, c_int, ctypes.POINTER(c_int), ctypes.POINTER(c_int),
+                                            ctypes.POINTER(ul)]
         x.XGetImage.restype = vp
         x.XGetImage.argtypes = [vp, ul, c_int, c_int, ctypes.c_uint, ctypes.c_uint, ul, c_int]
         x.XGetPixel.restype, x.XGetPixel.argtypes = ul, [vp, c_int, c_int]
@@ -364,6 +372,14 @@ class XClient:
         if not self.x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
             return None
         return attributes
+
+    def origin(self, window):
+        """Where the window's top-left corner is on the screen, inside any
+        frame a window manager put around it."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        self.x.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                     ctypes.byref(child))
+        return x.value, y.value
 
     def pixel(self, window, px, py):
         image = self.x.XGetImage(self.display, window, px, py, 1, 1, 0xFFFFFFFF, 2)
