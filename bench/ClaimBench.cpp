@@ -4,11 +4,11 @@
 //
 //   tollyra_claim_bench [ROUNDS]
 #include <QCoreApplication>
-#include <QDir>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ui/SingleInstance.h"
@@ -32,7 +32,7 @@ double Milliseconds(Work work) {
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    const QString folder = QDir::current().canonicalPath() + QStringLiteral("/claim-bench-%1").arg(QCoreApplication::applicationPid());
+    const std::string folder = "/claim-bench/" + std::to_string(QCoreApplication::applicationPid());
     std::vector<double> first, second;
     for (int round = 0; round < rounds; ++round) {
         TSingleInstance running;

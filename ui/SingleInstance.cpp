@@ -1,7 +1,6 @@
 #include "ui/SingleInstance.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QLocalSocket>
 #include <QThread>
 #include <sys/socket.h>
@@ -13,8 +12,11 @@ namespace {
 // behind, and binding a name there is atomic, so of two copies started at
 // the same instant only one can listen. A hash keeps any folder path, however
 // long and whatever it holds, within the 107 bytes a socket name may have.
-QString ServerName(const QString& folder) {
-    const QByteArray hash = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
+QString ServerName(const std::string& folder) {
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArrayView(folder.data(), static_cast<qsizetype>(folder.size())),
+                                 QCryptographicHash::Sha256)
+            .toHex();
     return QStringLiteral("tollyra-%1-%2").arg(::getuid()).arg(QString::fromLatin1(hash.left(32)));
 }
 
@@ -39,7 +41,7 @@ bool AskToComeForward(const QString& name) {
 
 }  // namespace
 
-bool TSingleInstance::Claim(const QString& folder) {
+bool TSingleInstance::Claim(const std::string& folder) {
     const QString name = ServerName(folder);
     server_.setSocketOptions(QLocalServer::AbstractNamespaceOption);
     // A copy that is starting binds its name a moment before it listens; the

@@ -5,7 +5,7 @@
 
 #include <QLocalServer>
 #include <QObject>
-#include <QString>
+#include <string>
 
 class TSingleInstance : public QObject {
     Q_OBJECT
@@ -13,7 +13,9 @@ public:
     // Claims the folder for this copy. False when another copy of this user
     // runs there already; it has been asked to come forward. Where no claim
     // can be made at all, the game runs as it would without one.
-    bool Claim(const QString& folder);
+    // The folder is the working folder's path as the system gives it: absolute,
+    // without links, its bytes as they are.
+    bool Claim(const std::string& folder);
 
 signals:
     // A second start in the folder asks the running game to come forward.

@@ -1,7 +1,7 @@
 // Tollyra: the application object, its five windows and the message loop.
-#include <QDir>
 #include <QString>
 #include <exception>
+#include <filesystem>
 #include <memory>
 
 #include "ui/AboutBoxUnit.h"
@@ -35,8 +35,9 @@ int Run(TApplication& application) {
     // Before any file is read: a second start in a folder where the game
     // runs already only brings that game forward.
     TSingleInstance instance;
-    const QString folder = QDir::current().canonicalPath();
-    if (!instance.Claim(folder.isEmpty() ? QDir::currentPath() : folder)) return 0;
+    std::error_code unreachable;
+    const std::filesystem::path folder = std::filesystem::current_path(unreachable);
+    if (!instance.Claim(folder.native())) return 0;
 
     TForms forms;
     // Creating the main window sets up the whole first game before the

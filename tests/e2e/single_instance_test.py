@@ -78,9 +78,11 @@ def main():
 
 
 def run(x, program, data, reader, work, games):
-    # A folder whose path is long and holds blanks, quotes and non-Latin letters.
-    here = os.path.join(work, "Игры 'и' \"ещё\"", *(["папка с очень длинным именем"] * 6))
-    other = os.path.join(work, "other")
+    # Folders whose paths are long and hold blanks, quotes, non-Latin letters
+    # and bytes that are no text; they differ only in the last of those.
+    def tricky(junk):
+        return os.path.join(work, "Игры 'и' \"ещё\"", *(["папка с очень длинным именем"] * 6), os.fsdecode(junk))
+    here, other = tricky(b"\xff"), tricky(b"\xfe")
     for folder in (here, other):
         prepare(folder, data)
     client = xsession.XClient(x.display)
