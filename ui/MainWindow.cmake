@@ -5,7 +5,7 @@ add_library(tollyra_ui STATIC
   Unit1.cpp Unit1.h
   SingleInstance.cpp SingleInstance.h
 )
-target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widgets Qt6::Network)
+target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widgets)
 
 # The game's own pictures, built in: the program falls back to them when the
 # working directory holds none it can use.
