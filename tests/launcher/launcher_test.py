@@ -127,6 +127,23 @@ class LauncherTest(unittest.TestCase):
         self.start()
         self.assertEqual(self.read("BKG.bmp"), b"shipped BKG.bmp, version 3")
 
+    def test_upgrade_with_an_older_file_time_still_refreshes(self):
+        # Packages keep the time the picture was built, which may lie before
+        # the player's last start.
+        self.start()
+        self.ship("Balls.bmp", b"shipped Balls.bmp, version 2")
+        os.utime(os.path.join(self.prefix, "share", "tollyra", "Balls.bmp"), (946684800, 946684800))
+        self.start()
+        self.assertEqual(self.read("Balls.bmp"), b"shipped Balls.bmp, version 2")
+
+    def test_player_picture_with_an_old_file_time_is_kept(self):
+        self.start()
+        self.write("BKG.bmp", b"the player's own, unpacked from an old archive")
+        os.utime(os.path.join(self.folder, "BKG.bmp"), (946684800, 946684800))
+        self.ship("BKG.bmp", b"shipped BKG.bmp, version 2")
+        self.start()
+        self.assertEqual(self.read("BKG.bmp"), b"the player's own, unpacked from an old archive")
+
     def test_record_lost_in_a_crash_after_the_copy_is_caught_up(self):
         self.start()
         os.remove(os.path.join(self.folder, ".placed", "BKG.bmp.sha256"))
