@@ -145,6 +145,23 @@ def start(deb, root, app_id, pictures):
         with open(own, "rb") as picture:
             check(picture.read() == bytes(data), "the second start overwrote the player's picture")
 
+        # A file where the folder should be: the game starts all the same and
+        # tells the player with its own box.
+        blocker = os.path.join(home, "blocker")
+        with open(blocker, "w") as file:
+            file.write("not a folder")
+        env = x.env(HOME=home, XDG_DATA_HOME=blocker, TMPDIR=home,
+                    PATH=f"{root}/usr/games:" + os.environ.get("PATH", ""))
+        game = subprocess.Popen(["tollyra"], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                text=True, start_new_session=True)
+        try:
+            box = x.find_window("Ошибка", timeout=60)
+        finally:
+            os.killpg(game.pid, 9)
+            output = game.communicate(timeout=30)[0]
+        check(box is not None, "no error box without a folder: " + output[-2000:])
+        check("tollyra: cannot make or enter the folder" in output, "the launcher said nothing: " + output)
+
 
 def main():
     if len(sys.argv) != 5:
