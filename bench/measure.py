@@ -2,7 +2,9 @@
 minimal Qt window built in the same tree, under one private X server. The
 minimal window is measured twice: bare, and with a menu bar and a status
 bar text (--widgets), which tells Qt's own cost of such a window from the
-game's.
+game's. The game is measured twice too: started directly, and through its
+launcher bin/tollyra in a player's folder it prepared before, which tells
+the launcher's cost.
 
 usage: measure.py BUILD_DIR DATA_DIR [ROUNDS]
 
@@ -47,10 +49,10 @@ def peak_kib(pid):
     return 0
 
 
-def launch(x, client, command, cwd, painted):
+def launch(x, client, command, cwd, painted, extra_env):
     """Seconds from launch to the first painted window, and the process."""
     start = time.perf_counter()
-    process = subprocess.Popen(command, cwd=cwd, env=x.env(), stdout=subprocess.DEVNULL,
+    process = subprocess.Popen(command, cwd=cwd, env=x.env(**extra_env), stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL)
     deadline = start + 30
     while time.perf_counter() < deadline:
@@ -95,22 +97,31 @@ def main():
     def minimal_painted(client, window, attributes):
         return client.pixel(window, 200, 300) == (42, 51, 65)
 
-    programs = [("game", [game], game_painted), ("minimal", [minimal], minimal_painted),
-                ("widgets", [minimal, "--widgets"], minimal_painted)]
-    results = {name: [] for name, _, _ in programs}
-    with tempfile.TemporaryDirectory(prefix="tollyra-bench-") as work, xsession.XServer() as x:
+    launcher = os.path.join(build, "bin", "tollyra")
+    with tempfile.TemporaryDirectory(prefix="tollyra-bench-") as work, xsession.XServer() as x, \
+         tempfile.TemporaryDirectory(prefix="tollyra-bench-home-") as data_home:
+        player = {"XDG_DATA_HOME": data_home}
+        programs = [("game", [game], game_painted, {}), ("minimal", [minimal], minimal_painted, {}),
+                    ("widgets", [minimal, "--widgets"], minimal_painted, {}),
+                    ("launcher", [launcher], game_painted, player)]
+        results = {name: [] for name, _, _, _ in programs}
         for name in ("BKG.bmp", "Balls.bmp"):
             with open(os.path.join(data, name), "rb") as src, open(os.path.join(work, name), "wb") as dst:
                 dst.write(src.read())
         client = xsession.XClient(x.display)
         try:
+            # The launcher's first start places the pictures; the rounds
+            # measure the starts after it, as a player sees them every day.
+            _, process, window = launch(x, client, [launcher], work, game_painted, player)
+            finish(x, process, window)
             for round_ in range(rounds):
                 # An untouched table each time, so no box and no leftovers.
-                with open(os.path.join(work, "Leaders.tbl"), "w") as table:
-                    table.write(xsession.untouched_leaders())
-                order = programs[round_ % 3:] + programs[:round_ % 3]
-                for name, command, painted in order:
-                    seconds, process, window = launch(x, client, command, work, painted)
+                for folder in (work, os.path.join(data_home, "tollyra")):
+                    with open(os.path.join(folder, "Leaders.tbl"), "w") as table:
+                        table.write(xsession.untouched_leaders())
+                order = programs[round_ % 4:] + programs[:round_ % 4]
+                for name, command, painted, extra_env in order:
+                    seconds, process, window = launch(x, client, command, work, painted, extra_env)
                     # Let the first balls grow in: every game timer is off after it.
                     time.sleep(1.0)
                     peak = peak_kib(process.pid)
@@ -134,6 +145,9 @@ def main():
         print(f"{label:22}{g:9.1f}{m:9.1f}{w:9.1f}{g / m:14.2f}{g / w:14.2f}   (target: game/minimal <= 1.25)")
     g, m, w = (results[name][0][2] for name in ("game", "minimal", "widgets"))
     print(f"{'CPU in 10 s idle, ms':22}{g:9.2f}{m:9.2f}{w:9.2f}{'':28}   (target: game < 10 ms)")
+    g, l = median("game", 0) * 1000, median("launcher", 0) * 1000
+    print(f"through the launcher: start to painted {l:.1f} ms, {l - g:+.1f} ms against the game alone "
+          f"({l / g:.2f} x); peak memory {median('launcher', 1) / 1024:.1f} MiB")
     codes = {r[3] for rs in results.values() for r in rs}
     print("exit codes:", sorted(codes))
     return 0

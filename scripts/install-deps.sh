@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages of the named lists that are missing:
+#   install-deps.sh build run [test]
+# reads scripts/packages-build.txt, packages-run.txt and packages-test.txt.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 missing=()
-while read -r package; do
-  [[ -z "$package" || "$package" == \#* ]] && continue
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done < "$here/packages.txt"
+for purpose in "$@"; do
+  while read -r package; do
+    [[ -z "$package" || "$package" == \#* ]] && continue
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done < "$here/packages-$purpose.txt"
+done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   sudo=""

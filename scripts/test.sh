@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the sanitizers and runs
-# every test through CTest.
+# every test through CTest, then builds the Debian package and checks it.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" build run test
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLLYRA_SANITIZE=ON >/dev/null
 cmake --build "$build"
@@ -17,3 +17,11 @@ CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebIn
   -DTOLLYRA_SANITIZE=ON -DTOLLYRA_FUZZ=ON >/dev/null
 cmake --build "$fuzz" --target savegame_fuzz leaders_fuzz
 ctest --test-dir "$fuzz" --output-on-failure --timeout 600 -R '^fuzz_'
+
+# The Debian package, from a Release build of the game alone: built by CPack
+# and checked unpacked in temporary folders, never installed.
+package="$root/build/package"
+cmake -S "$root" -B "$package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLYRA_TESTS=OFF \
+  -DTOLLYRA_PACKAGE_TESTS=ON >/dev/null
+cmake --build "$package" --target tollyra tollyra_docs
+ctest --test-dir "$package" --output-on-failure --timeout 600

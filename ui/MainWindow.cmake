@@ -9,13 +9,22 @@ target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widget
 
 # The game's own pictures, built in: the program falls back to them when the
 # working directory holds none it can use.
-foreach(picture BKG.bmp Balls.bmp)
+set(pictures)
+foreach(picture IN LISTS TOLLYRA_PICTURES)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/data/${picture})
     message(FATAL_ERROR "data/${picture} is missing; tools/artgen makes it")
   endif()
+  list(APPEND pictures ${PROJECT_SOURCE_DIR}/data/${picture})
 endforeach()
-qt_add_resources(tollyra_ui artwork PREFIX /tollyra BASE ${PROJECT_SOURCE_DIR}/data
-  FILES ${PROJECT_SOURCE_DIR}/data/BKG.bmp ${PROJECT_SOURCE_DIR}/data/Balls.bmp)
+qt_add_resources(tollyra_ui artwork PREFIX /tollyra BASE ${PROJECT_SOURCE_DIR}/data FILES ${pictures})
+
+# The window icon, in the sizes ui/Application.cpp names.
+set(window_icons)
+foreach(size 16 24 32 48 64)
+  list(APPEND window_icons ${PROJECT_SOURCE_DIR}/data/icons/tollyra-${size}.png)
+endforeach()
+qt_add_resources(tollyra_ui window_icon PREFIX /tollyra BASE ${PROJECT_SOURCE_DIR}/data FILES ${window_icons})
+target_compile_definitions(tollyra_ui PRIVATE TOLLYRA_APP_ID="${TOLLYRA_APP_ID}")
 
 add_executable(tollyra main.cpp)
 target_link_libraries(tollyra PRIVATE tollyra_ui)

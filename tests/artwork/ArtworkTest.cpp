@@ -21,6 +21,7 @@ constexpr int ColorCount = 7;
 constexpr int CellWidth = 39;
 constexpr int CellHeight = 40;
 constexpr std::array<const char*, 3> Pictures = {"BKG.bmp", "Balls.bmp", "ProgramIcon.bmp"};
+constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 QString DataFile(const char* name)
 {
@@ -197,6 +198,30 @@ TEST(Artwork, GeneratorReproducesTheCommittedPictures)
         const QByteArray fresh = ReadAll(dir.filePath(QString::fromLatin1(name)));
         ASSERT_FALSE(fresh.isEmpty());
         EXPECT_TRUE(fresh == ReadAll(DataFile(name))) << "run tollyra-artgen data/ and commit its output";
+    }
+    for (const int size : IconSizes) {
+        const QString name = QStringLiteral("icons/tollyra-%1.png").arg(size);
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray fresh = ReadAll(dir.filePath(name));
+        ASSERT_FALSE(fresh.isEmpty());
+        EXPECT_TRUE(fresh == ReadAll(QStringLiteral(TOLLYRA_DATA_DIR "/") + name))
+            << "run tollyra-artgen data/ and commit its output";
+    }
+}
+
+// Desktops show the icon on any background: each size is square, transparent in its corners and opaque in
+// its middle.
+TEST(Artwork, AppIconsAreTransparentSquaresOfEveryHicolorSize)
+{
+    for (const int size : IconSizes) {
+        SCOPED_TRACE(size);
+        QImage icon;
+        ASSERT_TRUE(icon.load(QStringLiteral(TOLLYRA_DATA_DIR "/icons/tollyra-%1.png").arg(size), "PNG"));
+        EXPECT_EQ(icon.size(), QSize(size, size));
+        ASSERT_TRUE(icon.hasAlphaChannel());
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(size - 1, size - 1)), 0);
+        EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);
     }
 }
 

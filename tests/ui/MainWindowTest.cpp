@@ -1,6 +1,7 @@
 // The main window as the player meets it: its frame and menu, the board's
 // hit test, the status texts, the commands and the start without pictures.
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -450,6 +451,20 @@ TEST_F(MainWindowTest, AboutMakesAFreshBoxEachTime) {
     EXPECT_EQ(Modals.Shown[0].Class, "TAboutBox");
     EXPECT_EQ(Modals.Shown[1].Class, "TAboutBox");
     EXPECT_EQ(AboutBox, nullptr);
+}
+
+// The icon set once on the application reaches the main window and every
+// dialog, in each size a frame or task bar may ask for.
+TEST_F(MainWindowTest, EveryWindowShowsTheProgramIcon) {
+    Open();
+    TAboutBox about(Window);
+    const QList<QWidget*> windows = {Window, frmNew, frmLeaders, frmRules, &about};
+    for (QWidget* window : windows) {
+        SCOPED_TRACE(window->metaObject()->className());
+        const QList<QSize> sizes = window->windowIcon().availableSizes();
+        for (const int size : {16, 24, 32, 48, 64}) EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+        EXPECT_FALSE(window->windowIcon().pixmap(32).toImage().pixelColor(16, 16).alpha() == 0);
+    }
 }
 
 TEST_F(MainWindowTest, RulesStayOpenBesideTheGame) {

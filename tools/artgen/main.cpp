@@ -1,8 +1,10 @@
-// tollyra-artgen OUTDIR: draws BKG.bmp, Balls.bmp and ProgramIcon.bmp into OUTDIR.
+// tollyra-artgen OUTDIR: draws BKG.bmp, Balls.bmp and ProgramIcon.bmp into OUTDIR, and the application icon
+// into OUTDIR/icons.
 // Everything is computed, nothing is random, so every run writes the same bytes.
 
 #include "BallArt.h"
 #include "BoardArt.h"
+#include "IconArt.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -45,6 +47,6 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool ok = SaveBmp(artgen::MakeBackground(), dir, "BKG.bmp") && SaveBmp(artgen::MakeSheet(), dir, "Balls.bmp")
-                    && SaveBmp(artgen::MakeIcon(), dir, "ProgramIcon.bmp");
+                    && SaveBmp(artgen::MakeIcon(), dir, "ProgramIcon.bmp") && artgen::SaveAppIcons(dir);
     return ok ? 0 : 1;
 }
