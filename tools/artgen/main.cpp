@@ -1,4 +1,5 @@
-// tollyra-artgen OUTDIR: draws BKG.bmp, Balls.bmp and ProgramIcon.bmp into OUTDIR.
+// tollyra-artgen OUTDIR: draws BKG.bmp, Balls.bmp, their double-size twins BKG@2x.bmp and Balls@2x.bmp,
+// and ProgramIcon.bmp into OUTDIR.
 // Everything is computed, nothing is random, so every run writes the same bytes.
 
 #include "BallArt.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool ok = SaveBmp(artgen::MakeBackground(), dir, "BKG.bmp") && SaveBmp(artgen::MakeSheet(), dir, "Balls.bmp")
-                    && SaveBmp(artgen::MakeIcon(), dir, "ProgramIcon.bmp");
+                    && SaveBmp(artgen::MakeIcon(), dir, "ProgramIcon.bmp")
+                    && SaveBmp(artgen::MakeBackground(2), dir, "BKG@2x.bmp")
+                    && SaveBmp(artgen::MakeSheet(2), dir, "Balls@2x.bmp");
     return ok ? 0 : 1;
 }
