@@ -6,7 +6,12 @@ add_executable(main_window_tests
   BoardImageTest.cpp
   MainWindowTest.cpp
   ExceptionTest.cpp
+  HiDpiTest.cpp
 )
 target_link_libraries(main_window_tests PRIVATE tollyra_ui tollyra_testsupport Qt6::Test GTest::gtest)
-add_test(NAME main_window_tests COMMAND main_window_tests)
+target_compile_definitions(main_window_tests PRIVATE TOLLYRA_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
+add_test(NAME main_window_tests COMMAND main_window_tests --gtest_filter=-ScaledWindowTest.*)
 set_tests_properties(main_window_tests PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+# The same window on a screen of device pixel ratio 2.
+add_test(NAME main_window_tests_scale2 COMMAND main_window_tests --gtest_filter=ScaledWindowTest.*)
+set_tests_properties(main_window_tests_scale2 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
