@@ -11,7 +11,7 @@ cmake --build "$build" --target tollyra
 
 home="${XDG_DATA_HOME:-$HOME/.local/share}/tollyra"
 mkdir -p "$home"
-for picture in BKG.bmp Balls.bmp; do
+for picture in BKG.bmp Balls.bmp BKG@2x.bmp Balls@2x.bmp; do
   cmp -s "$root/data/$picture" "$home/$picture" || cp "$root/data/$picture" "$home/$picture"
 done
 # A first start finds an untouched leader table instead of an error box.
