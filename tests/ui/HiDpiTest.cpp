@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -58,10 +60,10 @@ TEST_F(MainWindowTest, DoubleSizePicturesAreNotOpenedAtRatioOne) {
     EXPECT_TRUE(Window->Board.DoubleImage().isNull());
 }
 
-class ScaledWindowTest : public MainWindowTest {
+// The window with the game's own pictures and their twins in its folder.
+class TwinPicturesTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        if (qApp->devicePixelRatio() != 2) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=2";
         MainWindowTest::SetUp();
         CopyPictures();
         ASSERT_TRUE(Background.load(QStringLiteral("BKG@2x.bmp")));
@@ -84,6 +86,33 @@ protected:
 
     QImage Background;
     QImage Sheet;
+};
+
+class ScaledWindowTest : public TwinPicturesTest {
+protected:
+    void SetUp() override {
+        TwinPicturesTest::SetUp();
+        if (qApp->devicePixelRatio() != 2) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=2";
+    }
+};
+
+// Two screens side by side, of ratio 1 and 2 (tests/ui/two-screens.json).
+class TwoScreenWindowTest : public TwinPicturesTest {
+protected:
+    void SetUp() override {
+        TwinPicturesTest::SetUp();
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->devicePixelRatio() == 1) Plain = screen;
+            if (screen->devicePixelRatio() == 2) Dense = screen;
+        }
+        // The window opens on the primary screen, which the offscreen
+        // platform makes the dense one.
+        if (!Plain || !Dense || QGuiApplication::primaryScreen() != Dense)
+            GTEST_SKIP() << "runs on the offscreen platform with two-screens.json";
+    }
+
+    QScreen* Plain = nullptr;
+    QScreen* Dense = nullptr;
 };
 
 bool SameRect(const QImage& a, const QRect& inA, const QImage& b, QPoint inB) {
@@ -182,6 +211,44 @@ TEST_F(ScaledWindowTest, RatioChangeRedrawsFromTheMatchingPictures) {
     for (int32_t i = 0; i < BallCount; ++i)
         EXPECT_TRUE(SameRect(Window->Board.DoubleImage(), Doubled(TBoardImage::CellRect(Balls[i]->X, Balls[i]->Y)),
                              Sheet, {2, 80 * Balls[i]->Color}));
+}
+
+// The window moves from a screen of ratio 2 to one of ratio 1 in the middle
+// of the grow-in, and back: on the plain screen the board image is shown as
+// it is and the double-size board is freed; back on the dense one it is
+// painted afresh and goes on with the animation from the twins.
+TEST_F(TwoScreenWindowTest, MoveToAnotherScreenRedrawsFromTheMatchingPictures) {
+    Open();
+    ASSERT_EQ(Window->windowHandle()->screen(), Dense);
+    Run(80 + 40);  // the first tick of the grow-in
+    ASSERT_FALSE(Window->Board.DoubleImage().isNull());
+
+    Window->windowHandle()->setScreen(Plain);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Window->imgBKG->devicePixelRatioF(), 1);
+    EXPECT_TRUE(Window->Board.DoubleImage().isNull());
+    EXPECT_EQ(Shot(), Window->Board.Image());
+    Run(40);
+
+    Window->windowHandle()->setScreen(Dense);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Window->imgBKG->devicePixelRatioF(), 2);
+    ASSERT_FALSE(Window->Board.DoubleImage().isNull());
+    RunUntilIdle();
+    const QImage shot = Shot();
+    ASSERT_EQ(shot.size(), QSize(822, 922));
+    ASSERT_EQ(BallCount, 3);
+    QRegion drawn = Doubled(QRect(280, 10, 50, 35));
+    for (int i = 0; i < 3; ++i) drawn += Doubled(TBoardImage::PreviewRect(i));
+    for (int32_t i = 0; i < BallCount; ++i) {
+        const QRect cell = Doubled(TBoardImage::CellRect(Balls[i]->X, Balls[i]->Y));
+        EXPECT_TRUE(SameRect(shot, cell, Sheet, {2, 80 * Balls[i]->Color})) << "ball " << i;
+        drawn += cell;
+    }
+    int differ = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) differ += !drawn.contains({x, y}) && shot.pixel(x, y) != Background.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "pixels of the background that are not BKG@2x.bmp";
 }
 
 }  // namespace
