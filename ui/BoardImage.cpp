@@ -144,10 +144,17 @@ void TBoardImage::ForgetDrawings() {
 // The double-size board from its background and the record of what each
 // area shows: the same picture the operations would have painted.
 void TBoardImage::RepaintDouble() {
-    image2x_ = Background2x.copy();
-    image2x_.setDotsPerMeterX(DotsPerMeter96);
-    image2x_.setDotsPerMeterY(DotsPerMeter96);
-    image2x_.setDevicePixelRatio(2);
+    if (image2x_.size() == Background2x.size() && image2x_.format() == Background2x.format()) {
+        // A new game on the dense screen: copied in place, as the board image.
+        const qsizetype row = static_cast<qsizetype>(image2x_.width()) * 4;
+        for (int y = 0; y < image2x_.height(); ++y)
+            std::memcpy(image2x_.scanLine(y), Background2x.constScanLine(y), static_cast<std::size_t>(row));
+    } else {
+        image2x_ = Background2x.copy();
+        image2x_.setDotsPerMeterX(DotsPerMeter96);
+        image2x_.setDotsPerMeterY(DotsPerMeter96);
+        image2x_.setDevicePixelRatio(2);
+    }
     for (int32_t y = 0; y < BoardSize; ++y) {
         for (int32_t x = 0; x < BoardSize; ++x) {
             const int16_t cell = cells_[static_cast<std::size_t>(y * BoardSize + x)];
