@@ -1,7 +1,8 @@
 // The main window on high-density screens: the double-size pictures are
 // read only for a ratio above 1, shown pixel for pixel at a ratio of 2, and
 // a missing or broken pair falls back to the single-size one without a box.
-// The tests named ScaledWindowTest run with QT_SCALE_FACTOR=2.
+// The tests named ScaledWindowTest run with QT_SCALE_FACTOR=2, those named
+// FractionalWindowTest with 1.5, TwoScreenWindowTest on two offscreen screens.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -93,6 +94,14 @@ protected:
     void SetUp() override {
         TwinPicturesTest::SetUp();
         if (qApp->devicePixelRatio() != 2) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=2";
+    }
+};
+
+class FractionalWindowTest : public TwinPicturesTest {
+protected:
+    void SetUp() override {
+        TwinPicturesTest::SetUp();
+        if (qApp->devicePixelRatio() != 1.5) GTEST_SKIP() << "runs under QT_SCALE_FACTOR=1.5";
     }
 };
 
@@ -249,6 +258,37 @@ TEST_F(TwoScreenWindowTest, MoveToAnotherScreenRedrawsFromTheMatchingPictures) {
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) differ += !drawn.contains({x, y}) && shot.pixel(x, y) != Background.pixel(x, y);
     EXPECT_EQ(differ, 0) << "pixels of the background that are not BKG@2x.bmp";
+}
+
+// Mean difference per channel of two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+    double total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            total += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return total / (3.0 * a.width() * a.height());
+}
+
+// At a ratio of 1.5 the board is the double-size board scaled down smoothly,
+// not the board image enlarged.
+TEST_F(FractionalWindowTest, OtherRatiosScaleTheTwinsSmoothly) {
+    Open();
+    RunUntilIdle();
+    ASSERT_FALSE(Window->Board.DoubleImage().isNull());
+    const QImage shot = Shot();
+    const QImage smooth = Window->Board.DoubleImage()
+                              .scaled(shot.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+    const QImage enlarged = Window->Board.Image().scaled(shot.size()).convertToFormat(QImage::Format_RGB32);
+    // The header, where the title and the previews give the most detail.
+    const QRect header(0, 0, shot.width(), 75);
+    const double fromTwins = MeanDifference(shot.copy(header), smooth.copy(header));
+    const double fromSingle = MeanDifference(shot.copy(header), enlarged.copy(header));
+    EXPECT_LT(fromTwins, 2.0);
+    EXPECT_LT(fromTwins, fromSingle / 2);
 }
 
 }  // namespace
