@@ -25,6 +25,7 @@ SKIP = 77
 SCALE = 2
 # The window opens at (394, 169) in logical pixels.
 NEAR = (394 * SCALE, 169 * SCALE)
+FRAME2 = xsession.FRAME * SCALE
 SCORE = (280, 10, 50, 35)
 PREVIEWS = [(140 + 45 * i, 4, 40, 40) for i in range(3)]
 
@@ -38,8 +39,8 @@ def background_differences(shot, origin, background, covered):
     not the background picture's."""
     differ = 0
     for y in range(background.height):
-        row = shot.rgb[3 * ((origin[1] + y) * shot.width + origin[0]):3 * ((origin[1] + y) * shot.width + origin[0]
-                                                                         + background.width)]
+        start = 3 * ((origin[1] + y) * shot.width + origin[0])
+        row = shot.rgb[start:start + 3 * background.width]
         want = background.rgb[3 * y * background.width:3 * (y + 1) * background.width]
         if row == want:
             continue
@@ -91,9 +92,6 @@ def play(x, program, work, reader, label, screenshot_path=None):
             game.kill()
         print(game.communicate(timeout=30)[0][-4000:])
         raise
-
-
-FRAME2 = xsession.FRAME * SCALE
 
 
 def main():
