@@ -105,7 +105,11 @@ def main():
                     ("widgets", [minimal, "--widgets"], minimal_painted, {}),
                     ("launcher", [launcher], game_painted, player)]
         results = {name: [] for name, _, _, _ in programs}
-        for name in ("BKG.bmp", "Balls.bmp"):
+        # The player's folder: the pictures and, where the tree has them, their
+        # double-size twins, which a screen of ratio 1 must leave unread.
+        for name in ("BKG.bmp", "Balls.bmp", "BKG@2x.bmp", "Balls@2x.bmp"):
+            if not os.path.exists(os.path.join(data, name)):
+                continue
             with open(os.path.join(data, name), "rb") as src, open(os.path.join(work, name), "wb") as dst:
                 dst.write(src.read())
         client = xsession.XClient(x.display)

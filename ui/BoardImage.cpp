@@ -66,24 +66,28 @@ QRect TBoardImage::ResetBoardImage() {
         image_.setDotsPerMeterX(DotsPerMeter96);
         image_.setDotsPerMeterY(DotsPerMeter96);
     }
+    ForgetDrawings();
+    if (!image2x_.isNull()) RepaintDouble();
     return image_.rect();
 }
+
+namespace {
 
 // Scales source (a rectangle of the sheet) onto target (a rectangle of the
 // board image), nearest pixel, no smoothing. A pixel is written only where
 // the target lies on the image and its source pixel on the sheet, so a
 // frame number past the sheet or a sheet smaller than its layout can never
 // make the copy read or write outside a picture.
-QRect TBoardImage::CopyRect(const QRect& target, const QRect& source) {
-    const QRect sheet = BallsBitmap.rect();
-    const QRect clipped = target & image_.rect();
+QRect CopyRect(QImage& image, const QImage& balls, const QRect& target, const QRect& source) {
+    const QRect sheet = balls.rect();
+    const QRect clipped = target & image.rect();
     if (clipped.isEmpty() || !source.intersects(sheet)) return {};
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const int sy = source.top() + (y - target.top()) * source.height() / target.height();
         if (sy < sheet.top() || sy > sheet.bottom()) continue;
-        const auto* from = reinterpret_cast<const QRgb*>(BallsBitmap.constScanLine(sy));
-        auto* to = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        const auto* from = reinterpret_cast<const QRgb*>(balls.constScanLine(sy));
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
             const int sx = source.left() + (x - target.left()) * source.width() / target.width();
             if (sx < sheet.left() || sx > sheet.right()) continue;
@@ -97,42 +101,120 @@ QRect TBoardImage::CopyRect(const QRect& target, const QRect& source) {
     return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-QRect TBoardImage::DrawBall(int32_t x, int32_t y, int32_t color, int32_t frame) {
-    // Only frames 0..21 exist. The one other frame the animations can ask for
-    // (22, when a grow-in starts over a vanish) comes right after an erase, so
-    // painting nothing shows the empty cell the grow-in starts from.
-    if (frame < 0 || frame >= FrameCount || !IsCell(x, y) || !IsColor(color)) return {};
-    // The leftmost column of a frame never reaches the board.
-    const QRect source(FrameSize * frame + 1, FrameSize * color, CellWidth, CellHeight);
-    return CopyRect(CellRect(x, y), source);
-}
+QRect Doubled(const QRect& rect) { return {rect.x() * 2, rect.y() * 2, rect.width() * 2, rect.height() * 2}; }
 
-QRect TBoardImage::EraseBall(int32_t x, int32_t y) {
-    // The sheet's 6 x 6 top-left corner holds the empty-cell colour.
-    if (!IsCell(x, y)) return {};
-    return CopyRect(CellRect(x, y), QRect(0, 0, 6, 6));
-}
-
-QRect TBoardImage::DrawNextColor(int i, int32_t color) {
-    if (i < 0 || i > 2 || !IsColor(color)) return {};
-    return CopyRect(PreviewRect(i), QRect(0, FrameSize * color, FrameSize, FrameSize));
-}
-
-QRect TBoardImage::DrawNumber(int32_t left, int32_t top, int32_t number) {
-    if (left < 0 || top < 0 || left >= image_.width() || top >= image_.height()) return {};
-    const QRect box = QRect(left, top, 50, 35) & image_.rect();
-    if (box.isEmpty()) return {};
-    QPainter painter(&image_);
+// fillRect then the text from the box's top-left corner, cut at its edges
+// however long the number. On a picture of device pixel ratio 2 the same
+// logical box gets text rendered at twice the pixels.
+void WriteNumber(QImage& image, const QRect& box, int32_t left, int32_t top, int32_t number) {
+    QPainter painter(&image);
     painter.fillRect(box, Qt::black);
     QFont font(QStringLiteral("Arial"));
     font.setPointSize(16);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.setClipRect(box);
-    // Laid out from the box's top-left corner and cut at its edges, however
-    // long the number.
     const QString text = QString::fromStdString(std::to_string(number));
     painter.drawText(QRect(left, top, 1000, 35), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+}  // namespace
+
+bool TBoardImage::SetDoublePictures(const QImage& background, const QImage& balls) {
+    if (BackgroundBitmap.isNull() || background.size() != BackgroundBitmap.size() * 2 || balls.isNull()) return false;
+    Background2x = Opaque(background);
+    Balls2x = Opaque(balls);
+    return true;
+}
+
+void TBoardImage::UseDoubleImage(bool on) {
+    if (!on || Background2x.isNull() || image_.isNull()) {
+        image2x_ = QImage();
+        return;
+    }
+    if (image2x_.isNull()) RepaintDouble();
+}
+
+void TBoardImage::ForgetDrawings() {
+    cells_.fill(Untouched);
+    previews_.fill(Untouched);
+    numbers_.clear();
+}
+
+// The double-size board from its background and the record of what each
+// area shows: the same picture the operations would have painted.
+void TBoardImage::RepaintDouble() {
+    if (image2x_.size() == Background2x.size() && image2x_.format() == Background2x.format()) {
+        // A new game on the dense screen: copied in place, as the board image.
+        const qsizetype row = static_cast<qsizetype>(image2x_.width()) * 4;
+        for (int y = 0; y < image2x_.height(); ++y)
+            std::memcpy(image2x_.scanLine(y), Background2x.constScanLine(y), static_cast<std::size_t>(row));
+    } else {
+        image2x_ = Background2x.copy();
+        image2x_.setDotsPerMeterX(DotsPerMeter96);
+        image2x_.setDotsPerMeterY(DotsPerMeter96);
+        image2x_.setDevicePixelRatio(2);
+    }
+    for (int32_t y = 0; y < BoardSize; ++y) {
+        for (int32_t x = 0; x < BoardSize; ++x) {
+            const int16_t cell = cells_[static_cast<std::size_t>(y * BoardSize + x)];
+            if (cell == Erased) CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)), QRect(0, 0, 12, 12));
+            else if (cell >= 0)
+                CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)),
+                         Doubled(QRect(FrameSize * (cell % FrameCount) + 1, FrameSize * (cell / FrameCount), CellWidth,
+                                       CellHeight)));
+        }
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int16_t color = previews_[static_cast<std::size_t>(i)];
+        if (color >= 0)
+            CopyRect(image2x_, Balls2x, Doubled(PreviewRect(i)), Doubled(QRect(0, FrameSize * color, FrameSize, FrameSize)));
+    }
+    for (const TNumber& number : numbers_)
+        WriteNumber(image2x_, QRect(number.Left, number.Top, 50, 35) & image_.rect(), number.Left, number.Top,
+                    number.Number);
+}
+
+QRect TBoardImage::DrawBall(int32_t x, int32_t y, int32_t color, int32_t frame) {
+    // Only frames 0..21 exist. The one other frame the animations can ask for
+    // (22, when a grow-in starts over a vanish) comes right after an erase, so
+    // painting nothing shows the empty cell the grow-in starts from.
+    if (frame < 0 || frame >= FrameCount || !IsCell(x, y) || !IsColor(color)) return {};
+    cells_[static_cast<std::size_t>(y * BoardSize + x)] = static_cast<int16_t>(color * FrameCount + frame);
+    // The leftmost column of a frame never reaches the board.
+    const QRect source(FrameSize * frame + 1, FrameSize * color, CellWidth, CellHeight);
+    if (!image2x_.isNull()) CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)), Doubled(source));
+    return CopyRect(image_, BallsBitmap, CellRect(x, y), source);
+}
+
+QRect TBoardImage::EraseBall(int32_t x, int32_t y) {
+    // The sheet's 6 x 6 top-left corner holds the empty-cell colour (12 x 12
+    // on the double-size sheet).
+    if (!IsCell(x, y)) return {};
+    cells_[static_cast<std::size_t>(y * BoardSize + x)] = Erased;
+    if (!image2x_.isNull()) CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)), QRect(0, 0, 12, 12));
+    return CopyRect(image_, BallsBitmap, CellRect(x, y), QRect(0, 0, 6, 6));
+}
+
+QRect TBoardImage::DrawNextColor(int i, int32_t color) {
+    if (i < 0 || i > 2 || !IsColor(color)) return {};
+    previews_[static_cast<std::size_t>(i)] = static_cast<int16_t>(color);
+    const QRect source(0, FrameSize * color, FrameSize, FrameSize);
+    if (!image2x_.isNull()) CopyRect(image2x_, Balls2x, Doubled(PreviewRect(i)), Doubled(source));
+    return CopyRect(image_, BallsBitmap, PreviewRect(i), source);
+}
+
+QRect TBoardImage::DrawNumber(int32_t left, int32_t top, int32_t number) {
+    if (left < 0 || top < 0 || left >= image_.width() || top >= image_.height()) return {};
+    const QRect box = QRect(left, top, 50, 35) & image_.rect();
+    if (box.isEmpty()) return {};
+    // The last number at a place is all that shows there; the few places
+    // stay few (the game writes only the score).
+    std::erase_if(numbers_, [&](const TNumber& n) { return n.Left == left && n.Top == top; });
+    if (numbers_.size() >= 8) numbers_.erase(numbers_.begin());
+    numbers_.push_back({left, top, number});
+    WriteNumber(image_, box, left, top, number);
+    if (!image2x_.isNull()) WriteNumber(image2x_, box, left, top, number);
     return box;
 }
 
@@ -144,8 +226,35 @@ TBoardView::TBoardView(const TBoardImage& board, QWidget* parent) : QWidget(pare
 
 void TBoardView::FitImage() { setFixedSize(board_.Image().size()); }
 
+bool TBoardView::event(QEvent* event) {
+    // Sent when the window moves to another screen, which may have another
+    // device pixel ratio.
+    if (event->type() == QEvent::ScreenChangeInternal && CheckRatio()) update();
+    return QWidget::event(event);
+}
+
+bool TBoardView::CheckRatio() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == ratio_) return false;
+    ratio_ = ratio;
+    emit ratioChanged(ratio);
+    return true;
+}
+
 void TBoardView::paintEvent(QPaintEvent* event) {
+    // Whatever changed the ratio, the board is painted from the pictures
+    // that match it (a new ratio repaints the whole window anyway).
+    CheckRatio();
     QPainter painter(this);
+    const QImage& dense = board_.DoubleImage();
+    if (ratio_ > 1 && !dense.isNull()) {
+        // At a ratio of 2 a copy pixel for pixel; at any other the double-size
+        // board scaled smoothly, in one piece so no seam shows between rects.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio_ != 2);
+        painter.setClipRegion(event->region());
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(board_.Image().size())), dense);
+        return;
+    }
     for (const QRect& rect : event->region()) painter.drawImage(rect, board_.Image(), rect);
 }
 

@@ -10,7 +10,7 @@ target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widget
 # The game's own pictures, built in: the program falls back to them when the
 # working directory holds none it can use.
 set(pictures)
-foreach(picture IN LISTS TOLLYRA_PICTURES)
+foreach(picture IN LISTS TOLLYRA_FALLBACK_PICTURES)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/data/${picture})
     message(FATAL_ERROR "data/${picture} is missing; tools/artgen makes it")
   endif()

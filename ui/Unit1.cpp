@@ -116,6 +116,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     imgBKG->setObjectName(QStringLiteral("imgBKG"));
     setCentralWidget(imgBKG);
     connect(imgBKG, &TBoardView::mouseDown, this, &TfrmMain::imgBKGMouseDown);
+    connect(imgBKG, &TBoardView::ratioChanged, this, &TfrmMain::MatchRatio);
     CreateStatusBar();
     CreateTimers();
     move(394, 169);
@@ -228,6 +229,9 @@ void TfrmMain::FormCreate() {
     LoadPictures();
     LoadLeaders();
     SizeBoard();
+    // The screen the window will open on; the board view checks again each
+    // time it paints.
+    MatchRatio(imgBKG->devicePixelRatioF());
     NewGame();
 }
 
@@ -237,6 +241,7 @@ void TfrmMain::LoadPictures() {
     // A failure on the background skips the sheet.
     const bool loaded = LoadBitmap("BKG.bmp", {BoardMinWidth, BoardMinHeight}, background) &&
                         LoadBitmap("Balls.bmp", {SheetWidth, SheetHeight}, balls);
+    picturesFromFolder_ = loaded;
     if (!loaded) {
         MessageBox("Не удалось загрузить изображения", "Ошибка");
         // The game's own pair, which belong together: the background's cells
@@ -245,6 +250,26 @@ void TfrmMain::LoadPictures() {
         balls.load(QStringLiteral(":/tollyra/Balls.bmp"), "BMP");
     }
     Board.SetPictures(background, balls);
+}
+
+void TfrmMain::LoadDoublePictures() {
+    // Tried once, on the first screen denser than 1, and only beside a pair
+    // from the same folder: the built-in pair need not match the folder's.
+    // Without them the single-size pictures are scaled, without a box.
+    doubleTried_ = true;
+    if (!picturesFromFolder_) return;
+    QImage background;
+    QImage balls;
+    if (LoadBitmap("BKG@2x.bmp", {2 * BoardMinWidth, 2 * BoardMinHeight}, background) &&
+        LoadBitmap("Balls@2x.bmp", {2 * SheetWidth, 2 * SheetHeight}, balls))
+        Board.SetDoublePictures(background, balls);
+}
+
+void TfrmMain::MatchRatio(qreal ratio) {
+    const bool dense = ratio > 1;
+    if (dense && !doubleTried_) LoadDoublePictures();
+    // Back at a ratio of 1 the double-size board is freed; the pictures stay.
+    Board.UseDoubleImage(dense);
 }
 
 void TfrmMain::SizeBoard() {

@@ -104,6 +104,14 @@ private:
     void CreateTimers();
     void LoadPictures();
     void SizeBoard();
+    // Draws from the double-size pictures while the board shows on a screen
+    // of device pixel ratio above 1 and they could be loaded.
+    void MatchRatio(qreal ratio);
+    void LoadDoublePictures();
+
+    // The pair came from the working folder, not the built-in fallback.
+    bool picturesFromFolder_ = false;
+    bool doubleTried_ = false;
 };
 
 extern TfrmMain* frmMain;

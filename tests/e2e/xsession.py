@@ -49,6 +49,16 @@ class Image:
         return b"".join(self.rgb[3 * (y * self.width + left):3 * (y * self.width + left + width)]
                         for y in range(top, top + height))
 
+    def enlarged(self, factor):
+        """Every pixel repeated factor times across and down, as a screen of
+        that scale shows a picture it enlarges without smoothing."""
+        rows = []
+        for y in range(self.height):
+            line = self.rgb[3 * y * self.width:3 * (y + 1) * self.width]
+            wide = b"".join(line[3 * x:3 * x + 3] * factor for x in range(self.width))
+            rows += [wide] * factor
+        return Image(self.width * factor, self.height * factor, b"".join(rows))
+
     def crop(self, left, top, width, height):
         width, height = min(width, self.width - left), min(height, self.height - top)
         return Image(width, height, self.rect(left, top, width, height))
@@ -234,34 +244,43 @@ class XServer:
 
 
 class BoardReader:
-    """Reads the game's board out of a screenshot, knowing the two pictures."""
+    """Reads the game's board out of a screenshot, knowing the two pictures.
 
-    def __init__(self, background, sheet):
-        self.background, self.sheet = background, sheet
-        self.rest = [sheet.rect(1, FRAME * c, CELL_W, CELL_H) for c in range(7)]
+    At a screen scale of 2 give it the pictures the window draws from there
+    (the double-size twins, or the single pair enlarged) and scale=2: every
+    position of the layout doubles."""
+
+    def __init__(self, background, sheet, scale=1):
+        self.background, self.sheet, self.scale = background, sheet, scale
+        s = scale
+        self.rest = [sheet.rect(s, FRAME * s * c, CELL_W * s, CELL_H * s) for c in range(7)]
         # An untouched cell shows the background, an erased one the stretched
         # corner of the sheet.
         self.untouched = [[background.rect(*self.cell_rect(c, r)) for c in range(9)] for r in range(9)]
         self.erased = self.stretched_corner(sheet)
-        # Points of the background that no drawing ever covers.
-        self.samples = [(x, y) for y in range(0, background.height, 7) for x in range(0, 6)]
-        self.samples += [(x, 50) for x in range(0, background.width, 5)]
-        self.samples += [(x, 2) for x in range(0, 138, 3)]
+        # Points of the background that no drawing ever covers, in logical
+        # pixels, then on the picture.
+        width, height = background.width // s, background.height // s
+        samples = [(x, y) for y in range(0, height, 7) for x in range(0, 6)]
+        samples += [(x, 50) for x in range(0, width, 5)]
+        samples += [(x, 2) for x in range(0, 138, 3)]
+        self.samples = [(x * s, y * s) for x, y in samples]
 
-    @staticmethod
-    def cell_rect(column, row):
-        return BOARD_LEFT + PITCH * column, BOARD_TOP + PITCH * row, CELL_W, CELL_H
+    def cell_rect(self, column, row):
+        s = self.scale
+        return (BOARD_LEFT + PITCH * column) * s, (BOARD_TOP + PITCH * row) * s, CELL_W * s, CELL_H * s
 
-    @staticmethod
-    def stretched_corner(sheet):
+    def stretched_corner(self, sheet):
+        corner, width, height = 6 * self.scale, CELL_W * self.scale, CELL_H * self.scale
         rows = []
-        for y in range(CELL_H):
-            sy = y * 6 // CELL_H
-            rows.append(b"".join(bytes(sheet.pixel(x * 6 // CELL_W, sy)) for x in range(CELL_W)))
+        for y in range(height):
+            sy = y * corner // height
+            rows.append(b"".join(bytes(sheet.pixel(x * corner // width, sy)) for x in range(width)))
         return b"".join(rows)
 
-    def find_origin(self, shot, near, reach=80):
+    def find_origin(self, shot, near, reach=None):
         """The screen position of the board image's top-left pixel."""
+        reach = reach or 80 * self.scale
         wanted = [self.background.pixel(x, y) for x, y in self.samples]
         for dy in range(0, reach):
             for dx in range(-reach, reach):

@@ -218,4 +218,132 @@ TEST_F(BoardImageTest, PicturesWithAlphaAreCopiedOpaque) {
     EXPECT_EQ(Board.Image().pixel(6, 56), qRgb(10, 20, 30));
 }
 
+// The double-size board beside the board image: every operation paints the
+// same area at double coordinates from the double-size sheet.
+class DoubleBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (TBoardImage* board : {&Live, &Late}) {
+            board->SetPictures(CodedBackground(), CodedSheet());
+            ASSERT_TRUE(board->SetDoublePictures(CodedBackground(822, 922), CodedSheet(1760, 560)));
+            board->ResetBoardImage();
+        }
+        Live.UseDoubleImage(true);
+    }
+
+    // The same strokes on both boards.
+    template <typename F>
+    void Both(F paint) {
+        paint(Live);
+        paint(Late);
+    }
+
+    TBoardImage Live;  // double-size board on from the start
+    TBoardImage Late;  // switched on only when a test asks
+};
+
+TEST_F(DoubleBoardTest, OperationsPaintAtDoubleCoordinatesFromTheDoubleSheet) {
+    const QImage& dense = Live.DoubleImage();
+    ASSERT_EQ(dense.size(), QSize(822, 922));
+    EXPECT_EQ(dense.devicePixelRatio(), 2);
+    // Colour 6, frame 21 at cell (8, 8): the corner of both sheet and board.
+    EXPECT_EQ(Live.DrawBall(8, 8, 6, 21), QRect(QPoint(366, 416), QPoint(404, 455)));
+    Live.EraseBall(1, 1);
+    Live.DrawNextColor(2, 3);
+    const QRect ball(732, 832, 78, 80), erased(102, 202, 78, 80), preview(460, 8, 80, 80);
+    for (int y = 0; y < dense.height(); ++y) {
+        for (int x = 0; x < dense.width(); ++x) {
+            const QRgb pixel = dense.pixel(x, y);
+            if (ball.contains(x, y)) {
+                ASSERT_EQ(pixel, SheetPixel(1682 + x - ball.x(), 480 + y - ball.y())) << Where(x, y);
+            } else if (erased.contains(x, y)) {
+                // The sheet's 12 x 12 corner stretched over the cell.
+                const int sx = (x - erased.x()) * 12 / 78, sy = (y - erased.y()) * 12 / 80;
+                ASSERT_EQ(pixel, SheetPixel(sx, sy)) << Where(x, y);
+            } else if (preview.contains(x, y)) {
+                ASSERT_EQ(pixel, SheetPixel(x - preview.x(), 240 + y - preview.y())) << Where(x, y);
+            } else {
+                ASSERT_EQ(pixel, BackgroundPixel(x, y)) << Where(x, y);
+            }
+        }
+    }
+    // The board image itself is what it is without the double-size board.
+    Late.DrawBall(8, 8, 6, 21);
+    Late.EraseBall(1, 1);
+    Late.DrawNextColor(2, 3);
+    EXPECT_EQ(Live.Image(), Late.Image());
+    EXPECT_TRUE(Late.DoubleImage().isNull());
+}
+
+// Switched on in the middle of a game (the window moved to a denser screen),
+// the double-size board shows exactly what it would had it been painted all
+// along; switched off it is freed.
+TEST_F(DoubleBoardTest, SwitchedOnMidGameShowsWhatTheBoardShows) {
+    Both([](TBoardImage& b) {
+        b.DrawBall(0, 0, 2, 0);
+        b.DrawNumber(280, 10, 1234567);
+        b.ResetBoardImage();
+        b.DrawBall(4, 4, 1, 3);
+        b.DrawBall(4, 4, 1, 9);  // the last frame painted is what shows
+        b.EraseBall(5, 5);
+        b.DrawBall(5, 5, 0, 0);
+        b.EraseBall(6, 6);
+        b.DrawBall(6, 6, 0, 22);  // paints nothing, the cell stays erased
+        for (int i = 0; i < 3; ++i) b.DrawNextColor(i, 2 * i);
+        b.DrawNextColor(1, 5);
+        b.DrawNumber(280, 10, 987654);
+        b.DrawNumber(280, 10, 12);
+    });
+    Late.UseDoubleImage(true);
+    EXPECT_EQ(Late.DoubleImage(), Live.DoubleImage());
+    EXPECT_EQ(Late.DoubleImage().devicePixelRatio(), 2);
+    Late.UseDoubleImage(false);
+    EXPECT_TRUE(Late.DoubleImage().isNull());
+    Both([](TBoardImage& b) { b.DrawBall(8, 0, 3, 17); });
+    Late.UseDoubleImage(true);
+    EXPECT_EQ(Late.DoubleImage(), Live.DoubleImage());
+}
+
+// The score is written on the double-size board at its own resolution, not
+// enlarged from the board image: strokes a single board pixel cannot hold.
+TEST_F(DoubleBoardTest, ScoreIsWrittenAtTheFinerResolution) {
+    Live.DrawNumber(280, 10, 8);
+    const QImage& dense = Live.DoubleImage();
+    int white = 0, finer = 0;
+    for (int y = 20; y < 90; y += 2) {
+        for (int x = 560; x < 660; x += 2) {
+            const QRgb a = dense.pixel(x, y), b = dense.pixel(x + 1, y), c = dense.pixel(x, y + 1);
+            white += a == qRgb(255, 255, 255);
+            finer += a != b || a != c;
+        }
+    }
+    EXPECT_GT(white, 10);
+    EXPECT_GT(finer, 10);
+    // Nothing outside the box.
+    for (int y = 0; y < 922; ++y)
+        for (int x = 660; x < 822; ++x) ASSERT_EQ(dense.pixel(x, y), BackgroundPixel(x, y)) << Where(x, y);
+}
+
+TEST(DoubleBoard, TakesOnlyABackgroundOfExactlyDoubleSize) {
+    struct TCase {
+        QSize Background;
+        QSize Sheet;
+        bool Taken;
+    };
+    const TCase cases[] = {
+        {{822, 922}, {1760, 560}, true},  {{823, 922}, {1760, 560}, false}, {{822, 921}, {1760, 560}, false},
+        {{411, 461}, {1760, 560}, false}, {{1644, 1844}, {1760, 560}, false}, {{822, 922}, {0, 0}, false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Background.width()) + "x" + std::to_string(c.Background.height()));
+        TBoardImage board;
+        board.SetPictures(CodedBackground(), CodedSheet());
+        board.ResetBoardImage();
+        const QImage sheet = c.Sheet.isEmpty() ? QImage() : CodedSheet(c.Sheet.width(), c.Sheet.height());
+        EXPECT_EQ(board.SetDoublePictures(CodedBackground(c.Background.width(), c.Background.height()), sheet), c.Taken);
+        board.UseDoubleImage(true);
+        EXPECT_EQ(board.DoubleImage().isNull(), !c.Taken);
+    }
+}
+
 }  // namespace

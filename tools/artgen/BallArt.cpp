@@ -333,12 +333,15 @@ void PaintBall(QPainter& painter, int color, const BallPose& pose, double ground
     painter.restore();
 }
 
-QImage MakeSheet()
+QImage MakeSheet(int scale)
 {
-    QImage sheet(FramePx * FrameCount, FramePx * ColorCount, QImage::Format_RGB32);
+    QImage sheet(FramePx * FrameCount * scale, FramePx * ColorCount * scale, QImage::Format_RGB32);
     sheet.fill(EmptyCellColor());
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn in the coordinates of the single-size sheet: the outlines are rendered at the finer grid, never
+    // enlarged from the smaller picture.
+    painter.scale(scale, scale);
     for (int color = 0; color < ColorCount; ++color) {
         for (int frame = 0; frame < FrameCount; ++frame) {
             painter.save();

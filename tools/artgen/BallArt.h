@@ -32,7 +32,8 @@ struct BallPose {
 // Paints a shaded ball of colour 0..6 with its shadow on the ground line groundY.
 void PaintBall(QPainter& painter, int color, const BallPose& pose, double groundY);
 
-// The whole sheet: 7 colour rows of 22 frames.
-QImage MakeSheet();
+// The whole sheet: 7 colour rows of 22 frames. At scale 2 the same drawing is rendered at double the
+// pixels, for high-density screens: every coordinate of the layout doubles.
+QImage MakeSheet(int scale = 1);
 
 }  // namespace artgen

@@ -123,12 +123,13 @@ void PaintBoard(QPainter& painter)
 
 }  // namespace
 
-QImage MakeBackground()
+QImage MakeBackground(int scale)
 {
-    QImage image(BackgroundWidth, BackgroundHeight, QImage::Format_RGB32);
+    QImage image(BackgroundWidth * scale, BackgroundHeight * scale, QImage::Format_RGB32);
     image.fill(Surround);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
     PaintHeader(painter);
     PaintTitle(painter);
     PaintPreviewWells(painter);

@@ -6,8 +6,8 @@
 namespace artgen {
 
 // The board the game copies at every new game: header with title, next-colour wells and score box, then
-// the 9 x 9 cells on a pitch of 45 pixels.
-QImage MakeBackground();
+// the 9 x 9 cells on a pitch of 45 pixels. Scale 2 renders the same drawing at double the pixels.
+QImage MakeBackground(int scale = 1);
 
 // The small picture of the About box: a corner of the board with a few balls.
 QImage MakeIcon();

@@ -1,5 +1,5 @@
-// tollyra-artgen OUTDIR: draws BKG.bmp, Balls.bmp and ProgramIcon.bmp into OUTDIR, and the application icon
-// into OUTDIR/icons.
+// tollyra-artgen OUTDIR: draws BKG.bmp, Balls.bmp, their double-size twins BKG@2x.bmp and Balls@2x.bmp,
+// and ProgramIcon.bmp into OUTDIR, and the application icon into OUTDIR/icons.
 // Everything is computed, nothing is random, so every run writes the same bytes.
 
 #include "BallArt.h"
@@ -47,6 +47,9 @@ int main(int argc, char** argv)
         return 1;
     }
     const bool ok = SaveBmp(artgen::MakeBackground(), dir, "BKG.bmp") && SaveBmp(artgen::MakeSheet(), dir, "Balls.bmp")
-                    && SaveBmp(artgen::MakeIcon(), dir, "ProgramIcon.bmp") && artgen::SaveAppIcons(dir);
+                    && SaveBmp(artgen::MakeIcon(), dir, "ProgramIcon.bmp")
+                    && SaveBmp(artgen::MakeBackground(2), dir, "BKG@2x.bmp")
+                    && SaveBmp(artgen::MakeSheet(2), dir, "Balls@2x.bmp")
+                    && artgen::SaveAppIcons(dir);
     return ok ? 0 : 1;
 }
