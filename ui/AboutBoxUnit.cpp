@@ -26,6 +26,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    if (ClickFocusedButton(this, event)) return;
     // OK is the default button but not a cancel button: Escape closes nothing.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);

@@ -118,6 +118,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     CreateStatusBar();
     CreateTimers();
     move(394, 169);
+    KeepWholeOnScreen(this);
     try {
         FormCreate();
     } catch (...) {
@@ -268,7 +269,7 @@ void TfrmMain::imgBKGMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, in
 void TfrmMain::mnuFileNewClick() {
     if (!frmNew) return;
     frmNew->CheckGameType(GameType);
-    frmNew->exec();
+    ShowModal(frmNew);
 }
 
 void TfrmMain::mnuFileQuickStartClick() { QuickStart(); }
@@ -290,8 +291,10 @@ void TfrmMain::mnuRulesClick() {
 
 void TfrmMain::mnuLidersClick() {
     if (!frmLeaders) return;
+    // At a game's end the window may be open already, from the menu: it then
+    // shows the new entry, and the game end goes on once it is closed.
     frmLeaders->ShowLeaders(GameType);
-    frmLeaders->exec();
+    ShowModal(frmLeaders);
 }
 
 void TfrmMain::mnuAboutClick() {

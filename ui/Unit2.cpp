@@ -79,6 +79,7 @@ void TfrmLeaders::rbRegionsClick(bool checked) {
 void TfrmLeaders::btnOkClick() { accept(); }
 
 void TfrmLeaders::keyPressEvent(QKeyEvent* event) {
+    if (ClickFocusedButton(this, event)) return;
     // The window has no cancel button, so Escape closes nothing.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);

@@ -46,6 +46,7 @@ void TfrmNew::btnOkClick() {
 void TfrmNew::btnCancelClick() { reject(); }
 
 void TfrmNew::keyPressEvent(QKeyEvent* event) {
+    if (ClickFocusedButton(this, event)) return;
     // Neither button is the cancel button, so Escape closes nothing.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);
