@@ -408,18 +408,23 @@ class XClient:
         """The managed client windows from the bottom to the top."""
         return self.property(self.root, "_NET_CLIENT_LIST_STACKING")
 
-    def outer_geometry(self, window):
-        """(left, top, width, height) on the screen of a client window with
-        the frame its window manager drew around it."""
-        attributes = self.attributes(window)
-        if attributes is None:
-            return None
+    def client_position(self, window):
+        """Where the top-left pixel of a window's own area is on the screen."""
         x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
         if not self.x.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
                                             ctypes.byref(child)):
             return None
+        return x.value, y.value
+
+    def outer_geometry(self, window):
+        """(left, top, width, height) on the screen of a client window with
+        the frame its window manager drew around it."""
+        attributes = self.attributes(window)
+        position = self.client_position(window)
+        if attributes is None or position is None:
+            return None
         left, right, top, bottom = (self.property(window, "_NET_FRAME_EXTENTS") + [0, 0, 0, 0])[:4]
-        return (x.value - left, y.value - top, attributes.width + left + right, attributes.height + top + bottom)
+        return (position[0] - left, position[1] - top, attributes.width + left + right, attributes.height + top + bottom)
 
     def pid_of(self, window):
         kind, size = ctypes.c_ulong(), ctypes.c_int()
