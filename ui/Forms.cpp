@@ -22,7 +22,6 @@ void SetUpDialog(QDialog* form, int width, int height) {
     form->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint);
     form->setFixedSize(width, height);
-    KeepWholeOnScreen(form);
 }
 
 bool ClickFocusedButton(QWidget* form, QKeyEvent* event) {
@@ -49,7 +48,9 @@ namespace {
 
 class TOnScreen : public QObject {
 public:
-    explicit TOnScreen(QWidget* window) : QObject(window), window_(window) { window->installEventFilter(this); }
+    TOnScreen(QWidget* window, QPoint opening) : QObject(window), window_(window), wanted_(opening) {
+        window->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -57,9 +58,10 @@ protected:
         switch (event->type()) {
             case QEvent::Show:
                 // Sent before the window is mapped, so it is placed right from
-                // the start: where its frame was last (at first, where the
-                // window was designed to open).
-                wanted_ = window_->geometry().topLeft() - QPoint(placedWith_.left(), placedWith_.top());
+                // the start: at first where it was designed to open, later
+                // where its frame was last.
+                if (shown_) wanted_ = window_->geometry().topLeft() - QPoint(placedWith_.left(), placedWith_.top());
+                shown_ = true;
                 Place();
                 break;
             case QEvent::Move:
@@ -103,12 +105,16 @@ private:
 
     QWidget* window_;
     QPoint wanted_;
+    bool shown_ = false;
     QMargins placedWith_;
 };
 
 }  // namespace
 
-void KeepWholeOnScreen(QWidget* window) { new TOnScreen(window); }
+void OpenAt(QWidget* window, QPoint frameTopLeft) {
+    window->move(frameTopLeft);
+    new TOnScreen(window, frameTopLeft);
+}
 
 int ShowModal(QDialog* dialog) {
     if (!dialog->isVisible()) return dialog->exec();

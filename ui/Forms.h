@@ -27,11 +27,12 @@ bool ClickFocusedButton(QWidget* form, QKeyEvent* event);
 // is larger than the area, so its title bar stays within reach.
 QPoint WholeInside(const QRect& frame, const QRect& area);
 
-// Every time the window opens, it is moved just enough to lie whole in its
-// screen's available area, frame included. A window manager adds its frame
-// only after the window is mapped, so the window is checked once more when
-// the frame becomes known; where the player then drags it is left alone.
-void KeepWholeOnScreen(QWidget* window);
+// The window opens with its frame's top-left corner at frameTopLeft, and
+// every time it opens it is moved just enough to lie whole in its screen's
+// available area. A window manager adds its frame only after the window is
+// mapped, so the window is placed once more when the frame becomes known;
+// where the player then drags it is left alone, and it opens there next.
+void OpenAt(QWidget* window, QPoint frameTopLeft);
 
 // Shows a dialog modally and returns its result. When the dialog is open
 // already (an outer caller runs it), it is brought to the front and the call

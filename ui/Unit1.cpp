@@ -117,8 +117,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(imgBKG, &TBoardView::mouseDown, this, &TfrmMain::imgBKGMouseDown);
     CreateStatusBar();
     CreateTimers();
-    move(394, 169);
-    KeepWholeOnScreen(this);
+    OpenAt(this, {394, 169});
     try {
         FormCreate();
     } catch (...) {

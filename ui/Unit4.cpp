@@ -15,7 +15,7 @@ TfrmRules::TfrmRules(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     // the main window must be able to come in front of it.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    move(467, 222);
+    OpenAt(this, {467, 222});
     // The text starts at line 1 with the caret before it.
     ui->mRules->moveCursor(QTextCursor::Start);
     connect(ui->btnOk, &QPushButton::clicked, this, &TfrmRules::btnOkClick);

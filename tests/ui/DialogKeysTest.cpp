@@ -124,13 +124,13 @@ TEST(DialogPlacement, MovedJustEnoughToBeWhole) {
     for (const TCase& c : cases) EXPECT_EQ(WholeInside(c.Frame, area), c.Expected) << c.Name;
 }
 
-// The offscreen screen is 800 pixels wide: the rules and the new game dialog
-// stick out at their designed places, the leaders window fits.
+// The offscreen screen is 800 pixels wide and its frames 2 pixels on each
+// side: at their designed places all three stick out on the right, the
+// leaders window by one pixel.
 TEST_F(DialogKeysTest, EachWindowOpensWholeOnTheScreen) {
     struct TCase {
         const char* Name;
         std::function<std::unique_ptr<QDialog>()> Make;
-        bool Moved;
         QPoint Designed;
     };
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -138,9 +138,9 @@ TEST_F(DialogKeysTest, EachWindowOpensWholeOnTheScreen) {
     ASSERT_EQ(screen.width(), 800);
     ASSERT_GE(screen.height(), 600);
     const TCase cases[] = {
-        {"rules", [] { return std::make_unique<TfrmRules>(); }, true, {467, 222}},
-        {"new game", [] { return std::make_unique<TfrmNew>(); }, true, {706, 320}},
-        {"leaders", [] { return std::make_unique<TfrmLeaders>(); }, false, {446, 196}},
+        {"rules", [] { return std::make_unique<TfrmRules>(); }, {467, 222}},
+        {"new game", [] { return std::make_unique<TfrmNew>(); }, {706, 320}},
+        {"leaders", [] { return std::make_unique<TfrmLeaders>(); }, {446, 196}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -150,9 +150,8 @@ TEST_F(DialogKeysTest, EachWindowOpensWholeOnTheScreen) {
         const auto outer = [&form] { return form->geometry().marginsAdded(form->windowHandle()->frameMargins()); };
         EXPECT_TRUE(screen.contains(outer()));
         // Moved just enough: against the right edge, at the designed height.
-        if (c.Moved) EXPECT_EQ(outer().right(), screen.right());
-        EXPECT_LE(std::abs(outer().x() - c.Designed.x()), c.Moved ? 800 : 4);
-        EXPECT_LE(std::abs(outer().y() - c.Designed.y()), 30);
+        EXPECT_EQ(outer().right(), screen.right());
+        EXPECT_EQ(outer().y(), c.Designed.y());
         // Where the player leaves it is where it opens next, made whole again.
         form->hide();
         form->move(700, 550);
