@@ -69,8 +69,9 @@ protected:
             case QEvent::Paint:
             case QEvent::WindowActivate:
                 // Once mapped, the frame a window manager put around it shows
-                // here first; its size decides whether the window is whole.
-                if (window_->isVisible() && Frame() != placedWith_) Place();
+                // here first; with the window's final size it decides whether
+                // the window is whole.
+                if (window_->isVisible() && (Frame() != placedWith_ || window_->size() != placedSize_)) Place();
                 break;
             default:
                 break;
@@ -93,6 +94,7 @@ private:
         const QMargins frame = Frame();
         placedWith_ = frame;
         const QRect inner = window_->geometry();
+        placedSize_ = inner.size();
         const QRect outer(wanted_, inner.size().grownBy(frame));
         QScreen* screen = QGuiApplication::screenAt(outer.center());
         if (!screen) screen = window_->screen();
@@ -107,6 +109,7 @@ private:
     QPoint wanted_;
     bool shown_ = false;
     QMargins placedWith_;
+    QSize placedSize_;
 };
 
 }  // namespace
