@@ -120,8 +120,11 @@ class Game:
         return poll(f"the window '{name}'", lambda: [w for w in self.visible(name) if w not in others], 30)[0]
 
     def wait_gone(self, window, what):
-        poll(what, lambda: self.client.attributes(window) is None or self.client.attributes(window).map_state != 2,
-             30)
+        def gone():
+            attributes = self.client.attributes(window)
+            return attributes is None or attributes.map_state != 2  # not viewable
+
+        poll(what, gone, 30)
 
     def keys(self, window, *keys):
         self.x.xdotool("windowactivate", "--sync", window)
@@ -195,6 +198,17 @@ def stacking_and_keys(x, program, data, work):
         game.keys(about, "space")
         game.wait_gone(about, "Space on OK to close the About box")
 
+        # The close box only hides the rules window; with it open, closing
+        # the main window still ends the program. (Qt may give a window that
+        # shows again a new X window; the player sees one rules window.)
+        for _ in range(2):
+            game.command(RULES)
+            rules = game.wait_window("Правила игры")
+            check(len(game.visible("Правила игры")) == 1, "a second rules window")
+            x.close_window(rules)
+            game.wait_gone(rules, "the close box to hide the rules window")
+        game.command(RULES)
+        game.wait_window("Правила игры")
         game.close()
     finally:
         game.stop()
