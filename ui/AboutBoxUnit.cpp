@@ -19,13 +19,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     SetUpDialog(this, 298, 179);
     for (QLabel* label : {ui->ProductName, ui->Version, ui->Label1, ui->Label2}) label->adjustSize();
     const QRect screenArea = (parent != nullptr ? parent->screen() : screen())->availableGeometry();
-    move(screenArea.center() - rect().center());
+    OpenAt(this, screenArea.center() - rect().center());
     connect(ui->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::keyPressEvent(QKeyEvent* event) {
+    if (ClickFocusedButton(this, event)) return;
     // OK is the default button but not a cancel button: Escape closes nothing.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);

@@ -119,7 +119,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(imgBKG, &TBoardView::ratioChanged, this, &TfrmMain::MatchRatio);
     CreateStatusBar();
     CreateTimers();
-    move(394, 169);
+    OpenAt(this, {394, 169});
     try {
         FormCreate();
     } catch (...) {
@@ -294,7 +294,7 @@ void TfrmMain::imgBKGMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, in
 void TfrmMain::mnuFileNewClick() {
     if (!frmNew) return;
     frmNew->CheckGameType(GameType);
-    frmNew->exec();
+    ShowModal(frmNew);
 }
 
 void TfrmMain::mnuFileQuickStartClick() { QuickStart(); }
@@ -316,8 +316,10 @@ void TfrmMain::mnuRulesClick() {
 
 void TfrmMain::mnuLidersClick() {
     if (!frmLeaders) return;
+    // At a game's end the window may be open already, from the menu: it then
+    // shows the new entry, and the game end goes on once it is closed.
     frmLeaders->ShowLeaders(GameType);
-    frmLeaders->exec();
+    ShowModal(frmLeaders);
 }
 
 void TfrmMain::mnuAboutClick() {

@@ -38,7 +38,7 @@ void ShowScore(QLabel* label, int32_t score) {
 TfrmLeaders::TfrmLeaders(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmLeaders>()) {
     ui->setupUi(this);
     SetUpDialog(this, 351, 167);
-    move(446, 196);
+    OpenAt(this, {446, 196});
     connect(ui->rbLines, &QRadioButton::toggled, this, &TfrmLeaders::rbLinesClick);
     connect(ui->rbSquares, &QRadioButton::toggled, this, &TfrmLeaders::rbSquaresClick);
     connect(ui->rbCrosses, &QRadioButton::toggled, this, &TfrmLeaders::rbCrossesClick);
@@ -79,6 +79,7 @@ void TfrmLeaders::rbRegionsClick(bool checked) {
 void TfrmLeaders::btnOkClick() { accept(); }
 
 void TfrmLeaders::keyPressEvent(QKeyEvent* event) {
+    if (ClickFocusedButton(this, event)) return;
     // The window has no cancel button, so Escape closes nothing.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);

@@ -11,7 +11,7 @@ TfrmNew* frmNew = nullptr;
 TfrmNew::TfrmNew(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmNew>()) {
     ui->setupUi(this);
     SetUpDialog(this, 169, 168);
-    move(706, 320);
+    OpenAt(this, {706, 320});
     connect(ui->btnOk, &QPushButton::clicked, this, &TfrmNew::btnOkClick);
     connect(ui->btnCancel, &QPushButton::clicked, this, &TfrmNew::btnCancelClick);
 }
@@ -46,6 +46,7 @@ void TfrmNew::btnOkClick() {
 void TfrmNew::btnCancelClick() { reject(); }
 
 void TfrmNew::keyPressEvent(QKeyEvent* event) {
+    if (ClickFocusedButton(this, event)) return;
     // Neither button is the cancel button, so Escape closes nothing.
     if (event->key() == Qt::Key_Escape) return;
     QDialog::keyPressEvent(event);

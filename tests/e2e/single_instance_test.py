@@ -20,13 +20,6 @@ from play_test import Failure, balls, check, poll, settled
 SKIP = 77
 
 
-def start_window_manager(x):
-    manager = subprocess.Popen(["openbox", "--sm-disable"], env=x.env(), stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
-    poll("the window manager", lambda: x.root_property("_NET_SUPPORTING_WM_CHECK"), timeout=30)
-    return manager
-
-
 def prepare(folder, data):
     os.makedirs(folder, exist_ok=True)
     for name in ("BKG.bmp", "Balls.bmp"):
@@ -51,15 +44,14 @@ def main():
         print(__doc__)
         return 2
     program, data = sys.argv[1], sys.argv[2]
-    missing = xsession.missing_tools() + [tool for tool in ("openbox",) if not xsession.shutil.which(tool)]
+    missing = xsession.missing_tools(window_manager=True)
     if missing:
         print("SKIPPED: missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
         return SKIP
     reader = xsession.BoardReader(xsession.read_bmp(os.path.join(data, "BKG.bmp")),
                                   xsession.read_bmp(os.path.join(data, "Balls.bmp")))
     games = []
-    with tempfile.TemporaryDirectory(prefix="tollyra-one-") as work, xsession.XServer() as x:
-        manager = start_window_manager(x)
+    with tempfile.TemporaryDirectory(prefix="tollyra-one-") as work, xsession.XServer(window_manager=True) as x:
         try:
             run(x, program, data, reader, work, games)
         except Failure as failure:
@@ -70,9 +62,6 @@ def main():
                 print(f"--- output of {game.pid}:")
                 print((game.communicate(timeout=30)[0] or "")[-3000:])
             return 1
-        finally:
-            manager.terminate()
-            manager.wait(10)
     print("passed")
     return 0
 
@@ -101,7 +90,7 @@ def run(x, program, data, reader, work, games):
     def board_of(window):
         def settled_board():
             shot = x.screenshot()
-            origin = reader.find_origin(shot, client.origin(window))
+            origin = reader.find_origin(shot, client.client_position(window))
             board = reader.cells(shot, origin) if origin else None
             return board if board and settled(board) and len(balls(board)) == 3 else None
         return poll("the first three balls", settled_board)
@@ -139,9 +128,9 @@ def run(x, program, data, reader, work, games):
     check(snapshot(here) == files, "the second start changed the folder")
 
     def in_front():
-        stacking = x.root_property("_NET_CLIENT_LIST_STACKING")
+        stacking = client.stacking()
         return (client.attributes(first_window).map_state == 2 and stacking and stacking[-1] == first_window
-                and x.root_property("_NET_ACTIVE_WINDOW") == [first_window])
+                and client.property(client.root, "_NET_ACTIVE_WINDOW") == [first_window])
     poll("the first window un-minimised, on top and focused", in_front, timeout=10)
     check(board_of(first_window) == first_board, "the first game changed")
     check(beside.poll() is None, "the game in the other folder ended")

@@ -2,7 +2,8 @@
 screenshots, real input through xdotool, closing a window as a window
 manager would, and the board's geometry read back from the pixels.
 
-Standard library only; the X tools are Debian's xvfb, xdotool and x11-apps.
+Standard library only; the X tools are Debian's xvfb, xdotool and x11-apps,
+and openbox where a test asks for a window manager.
 """
 
 import ctypes
@@ -15,7 +16,8 @@ import tempfile
 import time
 import zlib
 
-TOOLS = ("Xvfb", "xdotool", "xwd", "xprop")
+TOOLS = ("Xvfb", "xdotool", "xwd")
+WINDOW_MANAGER = "openbox"
 
 # Board layout of the game's pictures.
 BOARD_LEFT, BOARD_TOP, PITCH = 6, 56, 45
@@ -30,8 +32,9 @@ def untouched_leaders():
     return "\n".join(lines) + "\n"
 
 
-def missing_tools():
-    return [tool for tool in TOOLS if shutil.which(tool) is None]
+def missing_tools(window_manager=False):
+    tools = TOOLS + ((WINDOW_MANAGER,) if window_manager else ())
+    return [tool for tool in tools if shutil.which(tool) is None]
 
 
 class Image:
@@ -130,11 +133,17 @@ def parse_xwd(data):
 
 
 class XServer:
-    """Xvfb on a display number it picks itself, gone when the block ends."""
+    """Xvfb on a display number it picks itself, gone when the block ends.
 
-    def __init__(self, width=1280, height=1024):
+    With window_manager=True openbox runs on it too, with its default
+    settings, so windows get frames, stacking and focus as on a desktop;
+    the server is handed over once openbox manages the screen."""
+
+    def __init__(self, width=1280, height=1024, window_manager=False):
         self.size = (width, height)
+        self.window_manager = window_manager
         self.process = None
+        self.manager = None
         self.display = None
         self.runtime = None
 
@@ -162,9 +171,39 @@ class XServer:
             self.__exit__(None, None, None)
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + number.decode().strip()
+        if self.window_manager:
+            try:
+                self._start_window_manager()
+            except BaseException:
+                self.__exit__(None, None, None)
+                raise
         return self
 
+    def _start_window_manager(self):
+        # Its settings and caches stay in our own folder, away from the user's.
+        home = self.runtime.name
+        env = self.env(HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+        self.manager = subprocess.Popen([WINDOW_MANAGER, "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        client = XClient(self.display)
+        try:
+            deadline = time.monotonic() + 30
+            while not client.property(client.root, "_NET_SUPPORTING_WM_CHECK"):
+                if self.manager.poll() is not None or time.monotonic() > deadline:
+                    raise RuntimeError(WINDOW_MANAGER + " did not start")
+                time.sleep(0.05)
+        finally:
+            client.close()
+
     def __exit__(self, *exc):
+        if self.manager and self.manager.poll() is None:
+            self.manager.terminate()
+            try:
+                self.manager.wait(10)
+            except subprocess.TimeoutExpired:
+                self.manager.kill()
+                self.manager.wait()
         if self.process and self.process.poll() is None:
             self.process.terminate()
             try:
@@ -183,12 +222,6 @@ class XServer:
     def xdotool(self, *args):
         return subprocess.run(["xdotool", *map(str, args)], env=self.env(), capture_output=True, text=True,
                               timeout=30).stdout
-
-    def root_property(self, name):
-        """The window ids a property of the root window holds, as a list."""
-        out = subprocess.run(["xprop", "-root", name], env=self.env(), capture_output=True, text=True,
-                             timeout=30).stdout
-        return [int(word.strip(","), 16) for word in out.split() if word.startswith("0x")]
 
     def screenshot(self):
         data = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), capture_output=True, check=True,
@@ -372,6 +405,46 @@ class XClient:
             self.x.XFree(children)
         return windows
 
+    def property(self, window, name):
+        """A property of 32-bit items (cardinals, windows, atoms) as a list;
+        empty when the window lacks it."""
+        atom = self.x.XInternAtom(self.display, name.encode(), 0)
+        kind, size = ctypes.c_ulong(), ctypes.c_int()
+        items, after = ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        status = self.x.XGetWindowProperty(self.display, window, atom, 0, 4096, 0, 0, ctypes.byref(kind),
+                                           ctypes.byref(size), ctypes.byref(items), ctypes.byref(after),
+                                           ctypes.byref(data))
+        values = []
+        if status == 0 and data and size.value == 32:
+            # Xlib hands 32-bit items over as longs.
+            values = list(ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[:items.value])
+        if data:
+            self.x.XFree(data)
+        return values
+
+    def stacking(self):
+        """The managed client windows from the bottom to the top."""
+        return self.property(self.root, "_NET_CLIENT_LIST_STACKING")
+
+    def client_position(self, window):
+        """Where the top-left pixel of a window's own area is on the screen."""
+        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        if not self.x.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
+                                            ctypes.byref(child)):
+            return None
+        return x.value, y.value
+
+    def outer_geometry(self, window):
+        """(left, top, width, height) on the screen of a client window with
+        the frame its window manager drew around it."""
+        attributes = self.attributes(window)
+        position = self.client_position(window)
+        if attributes is None or position is None:
+            return None
+        left, right, top, bottom = (self.property(window, "_NET_FRAME_EXTENTS") + [0, 0, 0, 0])[:4]
+        return (position[0] - left, position[1] - top, attributes.width + left + right, attributes.height + top + bottom)
+
     def pid_of(self, window):
         kind, size = ctypes.c_ulong(), ctypes.c_int()
         items, after = ctypes.c_ulong(), ctypes.c_ulong()
@@ -391,14 +464,6 @@ class XClient:
         if not self.x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
             return None
         return attributes
-
-    def origin(self, window):
-        """Where the window's top-left corner is on the screen, inside any
-        frame a window manager put around it."""
-        x, y, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        self.x.XTranslateCoordinates(self.display, window, self.root, 0, 0, ctypes.byref(x), ctypes.byref(y),
-                                     ctypes.byref(child))
-        return x.value, y.value
 
     def pixel(self, window, px, py):
         image = self.x.XGetImage(self.display, window, px, py, 1, 1, 0xFFFFFFFF, 2)

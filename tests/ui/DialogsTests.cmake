@@ -7,6 +7,7 @@ add_executable(dialog_tests
   DialogNewTest.cpp
   DialogLeadersTest.cpp
   DialogRulesAboutTest.cpp
+  DialogKeysTest.cpp
 )
 target_link_libraries(dialog_tests PRIVATE tollyra_dialogs tollyra_testsupport Qt6::Test GTest::gtest)
 target_compile_definitions(dialog_tests PRIVATE TOLLYRA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -4,6 +4,10 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -14,6 +18,7 @@
 #include <sys/stat.h>
 
 #include "engine/GameState.h"
+#include "storage/Leaders.h"
 #include "storage/SaveGame.h"
 #include "tests/ui/TestPictures.h"
 #include "tests/ui/WindowTest.h"
@@ -96,7 +101,9 @@ TEST_F(MainWindowTest, WindowShowsTheWholeBoardAtOneToOneAndCannotResize) {
     Open();
     EXPECT_EQ(Window->windowTitle(), "Tollyra");
     EXPECT_EQ(QApplication::applicationName(), "Tollyra");
-    EXPECT_EQ(Window->pos(), QPoint(394, 169));
+    // At (394, 169) it would stick out of the offscreen screen on the right,
+    // so only its height stays (OpensWholeOnTheScreen).
+    EXPECT_EQ(Window->pos().y(), 169);
     const Qt::WindowFlags flags = Window->windowFlags();
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -545,6 +552,161 @@ TEST_F(MainWindowTest, TicksRepaintOnlyTheCellsTheyChange) {
     QRegion cells;
     for (int32_t i = 0; i < 3; ++i) cells += TBoardImage::CellRect(Balls[i]->X, Balls[i]->Y);
     EXPECT_EQ(paints.Painted, cells);
+}
+
+}  // namespace
+
+namespace {
+
+// Qt's warnings while a test runs, such as a refused second exec().
+std::vector<QString> Warnings;
+
+void NoteWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    // The offscreen platform's notes on what it cannot do are no fault.
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    if (type != QtDebugMsg && type != QtInfoMsg) Warnings.push_back(message);
+}
+
+// The last move of a game: three cells stay free, so the spawn step after the
+// walk from (5, 8) to (6, 8) ends the game; the score earns a place.
+class GameEndTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        Warnings.clear();
+        previous_ = qInstallMessageHandler(NoteWarning);
+        Open();
+        RunUntilIdle();
+        EmptyBoard();
+        for (int32_t y = 0; y < 9; ++y)
+            for (int32_t x = 0; x < 9; ++x)
+                if (y < 8 || x < 6) Put(x, y, Stripe(x, y) - '0');
+        Score = 10;
+        Modals.Answers.push_back(QStringLiteral("Nemo"));
+    }
+    void TearDown() override {
+        qInstallMessageHandler(previous_);
+        MainWindowTest::TearDown();
+    }
+    void LastMove() {
+        PressCell(5, 8);
+        PressCell(6, 8);
+    }
+
+private:
+    QtMessageHandler previous_ = nullptr;
+};
+
+TEST_F(GameEndTest, BehindTheLeadersWindowTheNewGameWaitsForItsClosing) {
+    Modals.KeepOpen = [](QDialog* dialog) { return dialog == frmLeaders; };
+    auto* names = frmLeaders->findChild<QLabel*>("lblLName1");
+    int32_t ballsWhileOpen = -1;
+    QString nameWhileOpen;
+    bool endedBehind = false;
+    // The game end's leaders command, once the box and the prompt are gone,
+    // finds the window open: the player reads it, then closes it.
+    QTimer reader;
+    reader.setInterval(0);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        if (!frmLeaders->isVisible() || LeaderName[gtLines][0] != "Nemo") return;
+        reader.stop();
+        ballsWhileOpen = BallCount;
+        nameWhileOpen = names->text();
+        frmLeaders->findChild<QPushButton*>("btnOk")->click();
+    });
+    LastMove();
+    // Within the half second before the spawn, the player opens the table.
+    QTimer::singleShot(0, frmLeaders, [&] {
+        reader.start();
+        Run(1000);
+        endedBehind = true;
+    });
+    Window->mnuLiders->trigger();
+
+    EXPECT_TRUE(endedBehind);
+    EXPECT_EQ(Modals.Count("End Game"), 1);
+    EXPECT_EQ(nameWhileOpen, "Nemo");
+    EXPECT_GT(ballsWhileOpen, 70) << "the old game stays until the window closes";
+    int leadersShown = 0;
+    for (const auto& shown : Modals.Shown) leadersShown += shown.Class == "TfrmLeaders";
+    EXPECT_EQ(leadersShown, 1) << "one window, shown once";
+    EXPECT_FALSE(frmLeaders->isVisible());
+    RunUntilIdle();
+    EXPECT_EQ(BallCount, 3);
+    EXPECT_EQ(Score, 0);
+    EXPECT_TRUE(Warnings.empty()) << Warnings.front().toStdString();
+    EXPECT_SOUND();
+}
+
+// Behind the other windows the game end runs its course at once: its box,
+// the prompt and the leaders window on top, then the new game, while the
+// window stays open until the player closes it.
+TEST_F(GameEndTest, BehindAnyOtherWindowTheGameEndRunsItsCourse) {
+    struct TCase {
+        const char* Name;
+        std::function<bool(QDialog*)> Kept;
+        std::function<void()> Open;
+    };
+    const TCase cases[] = {
+        {"new game", [](QDialog* d) { return d == frmNew; }, [this] { Window->mnuFileNew->trigger(); }},
+        {"About", [](QDialog* d) { return qobject_cast<TAboutBox*>(d) != nullptr; },
+         [this] { Window->mnuAbout->trigger(); }},
+        {"message box", [](QDialog* d) { return qobject_cast<QMessageBox*>(d) && d->windowTitle() == U("Ошибка"); },
+         [this] { Window->mnuLoad->trigger(); }},
+        {"rules", nullptr, [this] { Window->mnuRules->trigger(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!Window) SetUp();
+        Modals.KeepOpen = c.Kept;
+        std::vector<QString> order;
+        bool openMeanwhile = false;
+        LastMove();
+        auto behind = [&] {
+            QWidget* kept = frmRules;
+            for (const auto& dialog : Modals.Dialogs)
+                if (dialog && c.Kept && c.Kept(dialog)) kept = dialog;
+            Run(1000);
+            openMeanwhile = kept->isVisible();
+            for (const auto& shown : Modals.Shown) order.push_back(shown.Class);
+            EXPECT_EQ(BallCount, 3) << "the new game started";
+            // As the player closes it: Escape or the close box end a box
+            // without an answer.
+            if (auto* dialog = qobject_cast<QDialog*>(kept)) dialog->reject();
+            else kept->close();
+        };
+        if (c.Kept) {
+            QTimer::singleShot(0, Window, behind);
+            c.Open();
+        } else {
+            c.Open();
+            behind();
+        }
+        EXPECT_TRUE(openMeanwhile);
+        // The kept window, the game end's box, the prompt, the new entry.
+        ASSERT_EQ(order.size(), c.Kept ? 4u : 3u);
+        EXPECT_EQ(order[order.size() - 3], "QMessageBox");
+        EXPECT_EQ(order[order.size() - 2], "QInputDialog");
+        EXPECT_EQ(order[order.size() - 1], "TfrmLeaders");
+        EXPECT_EQ(LeaderName[gtLines][0], "Nemo");
+        EXPECT_TRUE(Warnings.empty()) << Warnings.front().toStdString();
+        EXPECT_SOUND();
+        Modals.KeepOpen = nullptr;
+        TearDown();
+        Window = nullptr;
+    }
+}
+
+// The offscreen screen is 800 pixels wide: at (394, 169) the window sticks
+// out on the right, so it moves left just that far and keeps its height.
+TEST_F(MainWindowTest, OpensWholeOnTheScreen) {
+    Open();
+    const QRect screen = Window->screen()->availableGeometry();
+    const QRect outer = Window->geometry().marginsAdded(Window->windowHandle()->frameMargins());
+    ASSERT_GT(394 + outer.width(), screen.right() + 1);
+    EXPECT_TRUE(screen.contains(outer));
+    EXPECT_EQ(outer.right(), screen.right());
+    EXPECT_EQ(outer.top(), 169);
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ void TModalWatcher::Close(QDialog* dialog) {
         }
     }
     Shown.push_back(shown);
+    if (KeepOpen && KeepOpen(dialog)) return;
     // Closed from inside its own event loop, as a player would.
     QPointer<QDialog> target(dialog);
     QTimer::singleShot(0, dialog, [target, answer] {

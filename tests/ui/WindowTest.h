@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     std::deque<std::optional<QString>> Answers;
     // Seen in the moment a window opened: the About box instance.
     std::vector<QPointer<QDialog>> Dialogs;
+    // A window for which this answers true is noted but left open, for the
+    // test to close.
+    std::function<bool(QDialog*)> KeepOpen;
 
     TModalWatcher();
     ~TModalWatcher() override;
