@@ -158,12 +158,18 @@ class Desktop(xsession.XClient):
 
     def popups_of(self, pid):
         """Viewable unmanaged top-level windows of a process: open menus."""
+        return [window for window, owner in self.popups() if owner == pid]
+
+    def popups(self):
+        """Viewable unmanaged top-level windows with their process (None
+        for the window manager's own menus)."""
         found = []
         for window in self.top_windows():
             attributes = self.attributes(window)
+            # The window manager keeps a window of 1 x 1 off the screen.
             if attributes and attributes.map_state == 2 and attributes.override_redirect and \
-                    self.pid_of(window) == pid:
-                found.append(window)
+                    attributes.width > 4 and attributes.x + attributes.width > 0:
+                found.append((window, self.pid_of(window)))
         return found
 
     def add_cyrillic_keys(self):

@@ -59,7 +59,11 @@ AVOID_RULES_PASTE_CRASH = True
 
 
 class Failure(Exception):
-    pass
+    """A fault seen; restart tells whether the program is gone or unusable."""
+
+    def __init__(self, message, restart=True):
+        super().__init__(message)
+        self.restart = restart
 
 
 def nearly_full_game(rng):
@@ -83,10 +87,27 @@ def write_file(path, text):
     os.replace(path + ".new", path)
 
 
+class Input:
+    """The X server's xdotool and close box, with a stuck call as a fault."""
+
+    def __init__(self, server):
+        self.server = server
+        self.env, self.screenshot, self.display = server.env, server.screenshot, server.display
+
+    def xdotool(self, *args):
+        try:
+            return self.server.xdotool(*args)
+        except subprocess.TimeoutExpired:
+            raise Failure("xdotool " + " ".join(map(str, args)) + " did not return within 30 s")
+
+    def close_window(self, window):
+        self.server.close_window(window)
+
+
 class Soak:
     def __init__(self, program, data, seconds, seed, work, x, client):
         self.program, self.seconds, self.seed, self.work = program, seconds, seed, work
-        self.x, self.d = x, client
+        self.x, self.d = Input(x), client
         self.rng = random.Random(seed)
         self.reader = xsession.BoardReader(xsession.read_bmp(os.path.join(data, "BKG.bmp")),
                                            xsession.read_bmp(os.path.join(data, "Balls.bmp")))
@@ -99,6 +120,8 @@ class Soak:
         self.game = None
         self.log = None
         self.runs = 0
+        self.titles = None
+        self.faults = []
 
     # The program's life.
 
@@ -106,6 +129,7 @@ class Soak:
         self.runs += 1
         self.log_path = os.path.join(self.work, f"output-{self.runs}.txt")
         self.log = open(self.log_path, "w")
+        self.log_seen = 0
         suppressions = os.path.join(HERE, "lsan.supp")
         self.game = subprocess.Popen([self.program], cwd=self.work, stdout=self.log, stderr=subprocess.STDOUT,
                                      env=self.x.env(LSAN_OPTIONS=f"suppressions={suppressions}:print_suppressions=0"))
@@ -133,8 +157,17 @@ class Soak:
         if origin is None:
             raise Failure("the board never showed")
         self.board = (origin[0] - self.place[0], origin[1] - self.place[1])
-        self.titles = self.find_menu_titles()
         self.seen = {self.main: MAIN}
+        if self.titles is None:
+            # A box at start (a leader table it could not read) first.
+            deadline = time.monotonic() + 30
+            while time.monotonic() < deadline:
+                others = [window for window, _ in self.windows() if window != self.main]
+                if not others:
+                    break
+                self.x.close_window(others[-1])
+                time.sleep(0.3)
+            self.titles = self.find_menu_titles()
 
     def find_menu_titles(self):
         """Where to click each menu title, found by opening the menus by key."""
@@ -161,11 +194,16 @@ class Soak:
         with open(self.log_path, errors="replace") as text:
             return text.read()
 
-    def check_output(self):
-        lines = [line for line in self.output().splitlines() if line.strip()]
+    def check_output(self, restart=True):
+        """Whatever the program printed since the last look is a fault."""
+        with open(self.log_path, "rb") as log:
+            log.seek(self.log_seen)
+            text = log.read().decode(errors="replace")
+        self.log_seen += len(text.encode(errors="replace"))
+        lines = [line for line in text.splitlines() if line.strip()]
         if lines:
             kind = "sanitizer report" if any(f in line for line in lines for f in OUTPUT_FAULTS) else "output"
-            raise Failure(f"{kind} from the program:\n" + "\n".join(lines[:80]))
+            raise Failure(f"{kind} from the program:\n" + "\n".join(lines[:80]), restart)
 
     def may_exit(self):
         """The action about to be taken may choose the exit command."""
@@ -180,6 +218,11 @@ class Soak:
             self.figures["exits_by_chance"] += 1
             self.start()
             return
+        self.log.close()
+        try:
+            self.check_output()
+        except Failure as failure:
+            raise Failure(f"the program ended by itself with code {code}; {failure}")
         raise Failure(f"the program ended by itself with code {code}")
 
     def ended_by_request(self, how):
@@ -302,12 +345,28 @@ class Soak:
                     return
 
     def exit_and_restart(self):
-        if self.rng.random() < 0.5:
-            self.menu_by_keys(COMMANDS[4], exact=True)
-            how = "the exit command"
-        else:
-            self.x.close_window(self.main)
-            how = "the close button"
+        """The exit command or the close button; a box that comes up first
+        (a move under way may end the game) is answered, and the command
+        given again."""
+        deadline = time.monotonic() + 90
+        asked, last, how = 0, 0.0, ""
+        while self.game.poll() is None:
+            if time.monotonic() > deadline:
+                raise Failure(f"the program did not end after {asked} times {how}")
+            others = [window for window, _ in self.windows() if window != self.main]
+            if self.d.popups():
+                self.x.xdotool("key", "Escape")
+            elif others:
+                self.x.close_window(others[-1])
+            elif time.monotonic() - last > 10:
+                if self.rng.random() < 0.5:
+                    self.menu_by_keys(COMMANDS[4], exact=True)
+                    how = "the exit command"
+                else:
+                    self.x.close_window(self.main)
+                    how = "the close button"
+                asked, last = asked + 1, time.monotonic()
+            time.sleep(0.2)
         self.ended_by_request(how)
         self.start()
 
@@ -342,6 +401,11 @@ class Soak:
 
     def act(self):
         shown = self.windows()
+        if any(owner != self.game.pid for _, owner in self.d.popups()):
+            # A click beside the window opened a menu of the window
+            # manager, which holds the keyboard until it closes.
+            self.x.xdotool("key", "Escape")
+            return
         if self.d.popups_of(self.game.pid):
             # A menu is open: pick in it by key, or leave it.
             self.may_exit()
@@ -384,6 +448,7 @@ class Soak:
         self.alive()
         if self.figures["starts"] != starts:
             return
+        self.check_output(restart=False)
         if took is None:
             raise Failure(f"the window did not repaint within {PROBE_TIMEOUT:.0f} s")
         self.figures["probes"] += 1
@@ -395,7 +460,7 @@ class Soak:
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
             self.alive()
-            if self.d.popups_of(self.game.pid):
+            if self.d.popups():
                 self.x.xdotool("key", "Escape")
                 time.sleep(0.2)
                 continue
@@ -417,19 +482,39 @@ class Soak:
             return
         raise Failure("could not close every window at the end")
 
-    def run(self):
+    def run(self, keep_going):
+        """Plays until the time is up. Stops at the first fault, or with
+        keep_going records it, starts the program afresh where it is gone,
+        and plays on."""
         self.start()
-        end = time.monotonic() + self.seconds
+        self.began = time.monotonic()
+        end = self.began + self.seconds
         next_probe = time.monotonic() + PROBE_EVERY
-        while time.monotonic() < end:
-            self.alive()
-            self.act()
-            self.figures["actions"] += 1
-            self.pause()
-            if time.monotonic() >= next_probe:
-                self.probe()
-                next_probe = time.monotonic() + PROBE_EVERY
-        self.finish()
+        while True:
+            try:
+                if time.monotonic() >= end:
+                    self.finish()
+                    return
+                self.alive()
+                self.act()
+                self.figures["actions"] += 1
+                self.pause()
+                if time.monotonic() >= next_probe:
+                    self.probe()
+                    next_probe = time.monotonic() + PROBE_EVERY
+            except Failure as failure:
+                if not keep_going:
+                    raise
+                self.faults.append(str(failure))
+                print(f"FAULT {len(self.faults)} at {time.monotonic() - self.began:.0f} s: {failure}", flush=True)
+                if failure.restart:
+                    if self.game.poll() is None:
+                        self.game.kill()
+                        self.game.wait()
+                    self.log.close()
+                    if time.monotonic() >= end:
+                        return
+                    self.start()
 
 
 def leader_entries(work):
@@ -466,8 +551,9 @@ def main():
         soak = Soak(program, data, seconds, seed, work, x, client)
         started = time.monotonic()
         failure = None
+        keep_going = os.environ.get("TOLLYRA_SOAK_KEEP_GOING") == "1"
         try:
-            soak.run()
+            soak.run(keep_going)
         except Failure as caught:
             failure = caught
         finally:
@@ -483,11 +569,22 @@ def main():
               f"(slowest {soak.slowest_probe:.2f} s)")
         files = sorted(name for name in os.listdir(work) if not name.startswith("output-"))
         print(f"soak: leader entries {leader_entries(work)}; files: {' '.join(files)}")
+        if soak.faults:
+            kinds = {}
+            for fault in soak.faults:
+                first = fault.splitlines()[0] if "\n" not in fault else " / ".join(fault.splitlines()[:2])
+                kinds[first] = kinds.get(first, 0) + 1
+            print(f"soak: {len(soak.faults)} faults")
+            for kind, count in sorted(kinds.items(), key=lambda item: -item[1]):
+                print(f"  {count} x {kind}")
         if failure:
             print(f"FAILED (seed {seed}):", failure)
             if soak.log and not soak.log.closed:
                 soak.log.close()
                 print(soak.output()[-6000:])
+            return 1
+        if soak.faults:
+            print(f"FAILED (seed {seed})")
             return 1
     print("passed")
     return 0
