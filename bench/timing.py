@@ -371,13 +371,13 @@ def main():
     print(f"pixels sampled every {statistics.median(bench.samples) * 1000:.1f} ms "
           f"(p90 {percentile(bench.samples, 0.9) * 1000:.1f} ms); the spawn step and the new game's start are "
           f"timed by the X server's damage reports, in whole ms")
-    print(f"{'interval':44} {'described':>9} {'n':>5} {'median':>8} {'p90':>8} {'max':>8} {'min':>8}")
+    print(f"{'interval':48} {'described':>9} {'n':>5} {'median':>8} {'p90':>8} {'max':>8} {'min':>8}")
     for name, described in DESCRIBED:
         values = bench.results.get(name, [])
         if not values:
-            print(f"{name:44} {described:>7} ms {0:>5}        -")
+            print(f"{name:48} {described:>7} ms {0:>5}        -")
             continue
-        print(f"{name:44} {described:>7} ms {len(values):>5} {statistics.median(values):>6.1f} ms "
+        print(f"{name:48} {described:>7} ms {len(values):>5} {statistics.median(values):>6.1f} ms "
               f"{percentile(values, 0.9):>5.1f} ms {max(values):>5.1f} ms {min(values):>5.1f} ms")
     return 0
 

@@ -142,6 +142,12 @@ class Soak:
             for window, name in self.d.windows_of(self.game.pid):
                 if name == MAIN:
                     self.main = window
+                else:
+                    # A box from the start-up (a leader table it could not
+                    # read) comes before the main window shows.
+                    self.x.close_window(window)
+                    self.figures["answers"] += 1
+                    time.sleep(0.3)
             time.sleep(0.05)
         if self.main is None:
             raise Failure("the main window never showed")
@@ -359,12 +365,16 @@ class Soak:
             elif others:
                 self.x.close_window(others[-1])
             elif time.monotonic() - last > 10:
-                if self.rng.random() < 0.5:
+                way = self.rng.random()
+                if way < 0.4:
                     self.menu_by_keys(COMMANDS[4], exact=True)
                     how = "the exit command"
-                else:
+                elif way < 0.7:
                     self.x.close_window(self.main)
-                    how = "the close button"
+                    how = "the window manager's close request"
+                else:
+                    self.click_close_button(self.main)
+                    how = "a click on the close button"
                 asked, last = asked + 1, time.monotonic()
             time.sleep(0.2)
         self.ended_by_request(how)
@@ -389,8 +399,10 @@ class Soak:
             self.x.xdotool("key", "space")
         elif way < 0.6:
             self.x.xdotool("key", *(["Tab"] * self.rng.randint(1, 4)), self.rng.choice(("Return", "space")))
-        elif way < 0.72:
+        elif way < 0.66:
             self.x.close_window(window)
+        elif way < 0.72:
+            self.click_close_button(window)
         elif way < 0.82:
             self.x.xdotool("key", "alt+" + self.rng.choice(DIALOG_LETTERS))
         else:
@@ -398,6 +410,14 @@ class Soak:
             if place:
                 self.click_at(place[0] + self.rng.randrange(place[2]), place[1] + self.rng.randrange(place[3]),
                               button=self.rng.choice((1, 1, 1, 3)))
+
+    def click_close_button(self, window):
+        """A click where openbox's theme draws the close button of a frame:
+        at the right end of the title bar above the window."""
+        place = self.d.place(window)
+        if place:
+            left, top, width, _ = place
+            self.x.xdotool("mousemove", left + width - 10, top - 11, "click", "1")
 
     def act(self):
         shown = self.windows()
