@@ -200,7 +200,8 @@ class Desktop(xsession.XClient):
     def expose_probe(self, window, left, top, width, height, timeout):
         """Covers a part of a window with a window of our own and takes it
         away again; the seconds until the program has painted the part
-        afresh, or None. Only a program whose event loop runs does that."""
+        afresh, or None. Only a program whose event loop runs does that.
+        -1 when the cover never showed there."""
         marker = 0xFF00FF
         screen_left, screen_top = left, top
         place = self.place(window)
@@ -230,7 +231,7 @@ class Desktop(xsession.XClient):
             deadline = time.monotonic() + 5
             while self.pixel(self.root, screen_left + probe[0], screen_top + probe[1]) != (255, 0, 255):
                 if time.monotonic() > deadline:
-                    return None
+                    return -1.0  # something of a higher rank hides the cover
                 time.sleep(0.01)
             start = time.monotonic()
             self.x.XUnmapWindow(self.display, cover)

@@ -17,6 +17,7 @@ Exit 0: passed; 1: failed; 77: skipped (the X tools or openbox are missing).
 
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -67,18 +68,36 @@ class Failure(Exception):
 
 
 def nearly_full_game(rng):
-    """A saved game with 3 to 5 free cells and no figure of any variant on
-    the board: neighbours, diagonals included, never share a colour. Returns
-    the file's text and the free cells."""
+    """A saved game with 3 to 5 free cells, and a move on it: the text of the
+    file, the ball to click and the free cell to click. Neighbours,
+    diagonals included, never share a colour, so the board holds no figure
+    of any variant; or, half of the time, a Lines game whose move completes
+    a line of five, so that the game ends only when the delayed spawn step
+    comes, half a second later, while the line vanishes."""
     cells = [(c, r) for r in range(9) for c in range(9)]
-    free = set(rng.sample(cells, rng.choice((3, 3, 3, 3, 4, 5))))
+    colours = {(c, r): (c + 3 * r) % 7 for c, r in cells}
+    variant = rng.randrange(4)
+    if rng.random() < 0.5:
+        variant, row, colour = 0, rng.randrange(8), rng.randrange(7)
+        for column in range(4):
+            colours[(column, row)] = colour
+        ball, target = (4, row + 1), (4, row)
+        colours[ball] = colour
+        free = {target} | set(rng.sample([cell for cell in cells if cell[1] > row + 1 or cell[0] > 4], 2))
+    else:
+        free = set(rng.sample(cells, rng.choice((3, 3, 3, 3, 4, 5))))
+        target = rng.choice(sorted(free))
+        column, row = target
+        near = [(column + 1, row), (column - 1, row), (column, row + 1), (column, row - 1)]
+        near = [(c, r) for c, r in near if 0 <= c < 9 and 0 <= r < 9 and (c, r) not in free]
+        ball = rng.choice(near) if near else None
     balls = [cell for cell in cells if cell not in free]
     rng.shuffle(balls)
     score = rng.choice((0, rng.randint(1, 60), rng.randint(60, 100000)))
-    values = ["TollyraSave", rng.randrange(4), score, len(balls)] + [rng.randrange(7) for _ in range(3)]
-    for c, r in balls:
-        values += [c, r, (c + 3 * r) % 7]
-    return "\n".join(map(str, values)) + "\n", free
+    values = ["TollyraSave", variant, score, len(balls)] + [rng.randrange(7) for _ in range(3)]
+    for cell in balls:
+        values += [cell[0], cell[1], colours[cell]]
+    return "\n".join(map(str, values)) + "\n", ball, target
 
 
 def write_file(path, text):
@@ -112,7 +131,8 @@ class Soak:
         self.reader = xsession.BoardReader(xsession.read_bmp(os.path.join(data, "BKG.bmp")),
                                            xsession.read_bmp(os.path.join(data, "Balls.bmp")))
         self.figures = dict(actions=0, answers=0, boxes_closed=0, games_ended=0, name_prompts=0,
-                            leaders_windows=0, loads_of_full_board=0, starts=0, probes=0, exits_by_chance=0)
+                            leaders_windows=0, loads_of_full_board=0, starts=0, probes=0, exits_by_chance=0,
+                            probes_hidden=0)
         self.exit_allowed_until = 0.0
         self.slowest_probe = 0.0
         self.seen = {}  # visible windows of the program: id -> name
@@ -338,17 +358,19 @@ class Soak:
 
     def full_board_move(self):
         """Load a nearly full board and make one move on it at once."""
-        text, free = nearly_full_game(self.rng)
+        text, ball, target = nearly_full_game(self.rng)
         write_file(os.path.join(self.work, "tollyra.sav"), text)
         self.menu_by_keys(COMMANDS[3], exact=True)
         self.figures["loads_of_full_board"] += 1
-        for column, row in self.rng.sample(sorted(free), len(free)):
-            for nc, nr in ((column + 1, row), (column - 1, row), (column, row + 1), (column, row - 1)):
-                if 0 <= nc < 9 and 0 <= nr < 9 and (nc, nr) not in free:
-                    self.click_at(*self.cell_point(nc, nr), button=self.rng.choice((1, 1, 2, 3)))
-                    self.pause()
-                    self.click_at(*self.cell_point(column, row), button=1)
-                    return
+        if ball is None:
+            return
+        self.click_at(*self.cell_point(*ball), button=self.rng.choice((1, 1, 2, 3)))
+        self.pause()
+        self.click_at(*self.cell_point(*target), button=1)
+        if self.rng.random() < 0.4:
+            # A window opened by the menu before the game ends.
+            time.sleep(self.rng.uniform(0, 0.4))
+            self.x.xdotool("key", "alt+Cyrillic_es", self.rng.choice(("Cyrillic_te", "Cyrillic_te", "Cyrillic_o")))
 
     def exit_and_restart(self):
         """The exit command or the close button; a box that comes up first
@@ -469,10 +491,27 @@ class Soak:
         if self.figures["starts"] != starts:
             return
         self.check_output(restart=False)
+        if took is not None and took < 0:
+            self.figures["probes_hidden"] += 1
+            return
         if took is None:
+            attributes = self.d.attributes(self.main)
+            state = f"map state {attributes.map_state}" if attributes else "gone"
+            raise Failure(f"the window did not repaint within {PROBE_TIMEOUT:.0f} s ({state}, "
+                          f"at {self.d.place(self.main)}, windows {self.windows()})\n" + self.stacks())
             raise Failure(f"the window did not repaint within {PROBE_TIMEOUT:.0f} s")
         self.figures["probes"] += 1
         self.slowest_probe = max(self.slowest_probe, took)
+
+    def stacks(self):
+        """The program's threads' stacks, where gdb is at hand."""
+        if not shutil.which("gdb"):
+            return ""
+        try:
+            return subprocess.run(["gdb", "-p", str(self.game.pid), "-batch", "-ex", "thread apply all bt 30"],
+                                  capture_output=True, text=True, timeout=120).stdout[-8000:]
+        except subprocess.TimeoutExpired:
+            return "gdb did not answer"
 
     def finish(self):
         """Answer every window, then close the main window: the program
@@ -556,7 +595,7 @@ def main():
     if missing:
         print("SKIPPED: missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
         return SKIP
-    print(f"soak: seed {seed}, {seconds:.0f} s (repeat with: SEED={seed})", flush=True)
+    print(f"soak: seed {seed}, {seconds:.0f} s (again: bench/soak.sh {seconds:.0f} {seed})", flush=True)
     with tempfile.TemporaryDirectory(prefix="tollyra-soak-") as work, xsession.XServer() as x, \
             desktop.window_manager(x) as manager:
         if manager is None:
@@ -584,9 +623,10 @@ def main():
         print(f"soak: {time.monotonic() - started:.0f} s, {figures['actions']} actions, "
               f"{figures['answers']} answers to boxes, {figures['boxes_closed']} boxes closed, "
               f"{figures['games_ended']} games ended, {figures['name_prompts']} name prompts, "
-              f"{figures['leaders_windows']} leaders windows, {figures['loads_of_full_board']} full boards loaded, "
-              f"{figures['starts']} program starts ({figures['exits_by_chance']} after a random exit command), {figures['probes']} repaint probes "
-              f"(slowest {soak.slowest_probe:.2f} s)")
+              f"{figures['leaders_windows']} leaders windows, {figures['loads_of_full_board']} full boards loaded")
+        print(f"soak: {figures['starts']} program starts ({figures['exits_by_chance']} after a random exit "
+              f"command), {figures['probes']} repaint probes (slowest {soak.slowest_probe:.2f} s; "
+              f"{figures['probes_hidden']} more found the spot hidden)")
         files = sorted(name for name in os.listdir(work) if not name.startswith("output-"))
         print(f"soak: leader entries {leader_entries(work)}; files: {' '.join(files)}")
         if soak.faults:
