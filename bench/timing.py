@@ -24,6 +24,8 @@ import sys
 import tempfile
 import time
 
+# The checkout stays as it was: no byte code beside the modules.
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 import desktop  # noqa: E402
