@@ -55,9 +55,10 @@ MAIN = "Tollyra"
 NAME_LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 #-_."
 OUTPUT_FAULTS = ("Sanitizer", "runtime error", "SUMMARY:")
 # A fault known and not yet mended, kept out of the way so that the rest can
-# be soaked: a middle click (a paste of the X selection) into the rules text
-# while no program owns the selection crashes Qt 6.4 inside
-# QWidgetTextControl::insertFromMimeData. Set to False once it is mended.
+# be soaked: a paste into the rules text (a middle click, Ctrl+V,
+# Shift+Insert) while no program owns the X selection or the clipboard
+# crashes Qt 6.4 inside QWidgetTextControl::insertFromMimeData. Set to False
+# once it is mended.
 AVOID_RULES_PASTE_CRASH = True
 
 
@@ -427,8 +428,12 @@ class Soak:
             self.x.close_window(window)
         elif way < 0.72:
             self.click_close_button(window)
-        elif way < 0.82:
+        elif way < 0.78:
             self.x.xdotool("key", "alt+" + self.rng.choice(DIALOG_LETTERS))
+        elif way < 0.82:
+            # A paste, of whatever the clipboard holds (often nothing).
+            if name != RULES or not AVOID_RULES_PASTE_CRASH:
+                self.x.xdotool("key", self.rng.choice(("ctrl+v", "shift+Insert")))
         else:
             place = self.d.place(window)
             if place:
