@@ -492,6 +492,8 @@ class Soak:
     def probe(self):
         self.alive()
         starts = self.figures["starts"]
+        # The window manager may have moved the window (a click on its frame).
+        self.place = self.d.place(self.main) or self.place
         left, top, width, height = self.place
         took = self.d.expose_probe(self.main, 2, height - 14, 60, 10, PROBE_TIMEOUT)
         self.alive()
