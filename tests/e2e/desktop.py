@@ -1,7 +1,7 @@
 """What a soak run needs of a desktop beyond xsession: a window manager on
 the private X server, the windows it manages, the windows' names and
-places, menu popups, and the window manager's ping, which tells whether a
-program still answers.
+places, menu popups, keys for the Cyrillic access letters, and a probe that
+tells whether a program still repaints its window.
 
 Standard library only, with Xlib through ctypes like xsession.XClient.
 """
@@ -15,11 +15,7 @@ import time
 
 import xsession
 
-# X event masks and types used here.
-SUBSTRUCTURE_NOTIFY_MASK = 1 << 19
-SUBSTRUCTURE_REDIRECT_MASK = 1 << 20
-CLIENT_MESSAGE = 33
-XA_WINDOW, XA_CARDINAL = 33, 6
+XA_WINDOW = 33
 
 
 @contextlib.contextmanager
@@ -57,24 +53,12 @@ def window_manager(server):
                     manager.wait()
 
 
-class _ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class _Event(ctypes.Union):
-    _fields_ = [("type", ctypes.c_int), ("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
 class Desktop(xsession.XClient):
     def __init__(self, display):
         super().__init__(display)
         x, vp, ul, c_int = self.x, ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int
         x.XTranslateCoordinates.argtypes = [vp, ul, ul, c_int, c_int, ctypes.POINTER(c_int), ctypes.POINTER(c_int),
                                             ctypes.POINTER(ul)]
-        x.XSendEvent.argtypes = [vp, ul, c_int, ctypes.c_long, vp]
-        x.XSelectInput.argtypes = [vp, ul, ctypes.c_long]
         x.XPending.argtypes = [vp]
         x.XNextEvent.argtypes = [vp, vp]
         x.XFlush.argtypes = [vp]
@@ -92,10 +76,6 @@ class Desktop(xsession.XClient):
         x.XGetKeyboardMapping.argtypes = [vp, ctypes.c_ubyte, c_int, ctypes.POINTER(c_int)]
         x.XChangeKeyboardMapping.argtypes = [vp, c_int, c_int, ctypes.POINTER(ul), c_int]
         self.atoms = {}
-        # The window manager answers pings to the root with the client
-        # message sent back; listening to the root's structure brings them.
-        x.XSelectInput(self.display, self.root, SUBSTRUCTURE_NOTIFY_MASK)
-        self.serial = 0
 
     def atom(self, name):
         if name not in self.atoms:
@@ -244,37 +224,3 @@ class Desktop(xsession.XClient):
         finally:
             self.x.XDestroyWindow(self.display, cover)
             self.x.XSync(self.display, 0)
-
-    def ping(self, window, timeout):
-        """Seconds the window took to answer the window manager's ping, or None."""
-        self._drain(None)
-        self.serial += 1
-        stamp = self.serial
-        event = _Event()
-        event.xclient.type = CLIENT_MESSAGE
-        event.xclient.window = window
-        event.xclient.message_type = self.atom("WM_PROTOCOLS")
-        event.xclient.format = 32
-        event.xclient.data[0] = self.atom("_NET_WM_PING")
-        event.xclient.data[1] = stamp
-        event.xclient.data[2] = window
-        start = time.monotonic()
-        self.x.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        self.x.XFlush(self.display)
-        while time.monotonic() - start < timeout:
-            if self._drain(stamp):
-                return time.monotonic() - start
-            time.sleep(0.01)
-        return None
-
-    def _drain(self, stamp):
-        answered = False
-        event = _Event()
-        while self.x.XPending(self.display):
-            self.x.XNextEvent(self.display, ctypes.byref(event))
-            message = event.xclient
-            if event.type == CLIENT_MESSAGE and message.message_type == self.atom("WM_PROTOCOLS") and \
-                    message.data[0] == self.atom("_NET_WM_PING") and stamp is not None and \
-                    message.data[1] == stamp:
-                answered = True
-        return answered
