@@ -1,11 +1,18 @@
 #include "ui/Unit4.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 
 #include "ui/Forms.h"
 #include "ui_Unit4.h"
 
 TfrmRules* frmRules = nullptr;
+
+bool TRulesText::canInsertFromMimeData(const QMimeData* source) const { return source && source->hasText(); }
+
+void TRulesText::insertFromMimeData(const QMimeData* source) {
+    if (canInsertFromMimeData(source)) insertPlainText(source->text());
+}
 
 TfrmRules::TfrmRules(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TfrmRules>()) {
     ui->setupUi(this);

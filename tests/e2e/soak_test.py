@@ -54,12 +54,6 @@ PROMPT = "Зал славы"
 MAIN = "Tollyra"
 NAME_LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 #-_."
 OUTPUT_FAULTS = ("Sanitizer", "runtime error", "SUMMARY:")
-# A fault known and not yet mended, kept out of the way so that the rest can
-# be soaked: a paste into the rules text (a middle click, Ctrl+V,
-# Shift+Insert) while no program owns the X selection or the clipboard
-# crashes Qt 6.4 inside QWidgetTextControl::insertFromMimeData. Set to False
-# once it is mended.
-AVOID_RULES_PASTE_CRASH = True
 
 
 class Failure(Exception):
@@ -139,7 +133,6 @@ class Soak:
         self.exit_allowed_until = 0.0
         self.slowest_probe = 0.0
         self.seen = {}  # visible windows of the program: id -> name
-        self.rules_place = None
         self.game = None
         self.log = None
         self.runs = 0
@@ -280,10 +273,6 @@ class Soak:
                     self.figures["leaders_windows"] += 1
         self.figures["boxes_closed"] += sum(1 for window in self.seen if window not in now and window != self.main)
         self.seen = now
-        self.rules_place = None
-        for window, name in shown:
-            if name == RULES:
-                self.rules_place = self.d.place(window)
         return shown
 
     def focus_main(self):
@@ -296,10 +285,6 @@ class Soak:
 
     def click_at(self, sx, sy, button=None):
         button = button or self.rng.choice((1, 1, 1, 2, 3, 3, 4, 5))
-        if button == 2 and AVOID_RULES_PASTE_CRASH and self.rules_place:
-            left, top, width, height = self.rules_place
-            if left <= sx < left + width and top <= sy < top + height:
-                button = 1
         clicks = "2" if self.rng.random() < 0.1 else "1"
         self.x.xdotool("mousemove", sx, sy, "click", "--repeat", clicks, button)
 
@@ -432,8 +417,7 @@ class Soak:
             self.x.xdotool("key", "alt+" + self.rng.choice(DIALOG_LETTERS))
         elif way < 0.82:
             # A paste, of whatever the clipboard holds (often nothing).
-            if name != RULES or not AVOID_RULES_PASTE_CRASH:
-                self.x.xdotool("key", self.rng.choice(("ctrl+v", "shift+Insert")))
+            self.x.xdotool("key", self.rng.choice(("ctrl+v", "shift+Insert")))
         else:
             place = self.d.place(window)
             if place:

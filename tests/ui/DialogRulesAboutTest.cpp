@@ -1,8 +1,11 @@
 // The rules window (modeless, reused, its text) and the About box (a fresh
 // box per showing).
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -93,6 +96,23 @@ TEST(DialogRules, ClosingHidesTheWindowAndKeepsWhatWasTyped) {
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(form.testAttribute(Qt::WA_DeleteOnClose));
+}
+
+TEST(DialogRules, APasteTakesTextAndNothingWhenNothingWasCopied) {
+    TfrmRules form(nullptr);
+    form.show();
+    QPlainTextEdit* text = Text(form);
+    text->setFocus();
+    const QString rules = text->toPlainText();
+    // Nothing copied: a clipboard without any format, as on a fresh desktop.
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(text, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(text->toPlainText(), rules);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("abc") + rules);
 }
 
 constexpr int LeftOpen = -7;
