@@ -1,56 +1,17 @@
-"""What a soak run needs of a desktop beyond xsession: a window manager on
-the private X server, the windows it manages, the windows' names and
-places, menu popups, keys for the Cyrillic access letters, and a probe that
-tells whether a program still repaints its window.
+"""What a soak run needs of a desktop beyond xsession: the windows a window
+manager manages, their names and places, menu popups, keys for the Cyrillic
+access letters, and a probe that tells whether a program still repaints its
+window.
 
 Standard library only, with Xlib through ctypes like xsession.XClient.
 """
 
-import contextlib
 import ctypes
-import shutil
-import subprocess
-import tempfile
 import time
 
 import xsession
 
 XA_WINDOW = 33
-
-
-@contextlib.contextmanager
-def window_manager(server):
-    """openbox on the server for the length of the block, with a home of its
-    own so that no player's settings reach it. Yields None where openbox is
-    missing, so that callers can skip."""
-    if shutil.which("openbox") is None:
-        yield None
-        return
-    with tempfile.TemporaryDirectory(prefix="tollyra-wm-") as home:
-        manager = subprocess.Popen(["openbox", "--sm-disable"],
-                                   env=server.env(HOME=home, XDG_CONFIG_HOME=home + "/.config"),
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            client = Desktop(server.display)
-            try:
-                deadline = time.monotonic() + 30
-                while not client.managed() and time.monotonic() < deadline:
-                    if manager.poll() is not None:
-                        raise RuntimeError("openbox ended at start")
-                    time.sleep(0.05)
-                if not client.managed():
-                    raise RuntimeError("openbox did not take the screen")
-            finally:
-                client.close()
-            yield manager
-        finally:
-            if manager.poll() is None:
-                manager.terminate()
-                try:
-                    manager.wait(10)
-                except subprocess.TimeoutExpired:
-                    manager.kill()
-                    manager.wait()
 
 
 class Desktop(xsession.XClient):

@@ -584,16 +584,13 @@ def main():
     program, data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60
     seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.SystemRandom().randrange(1 << 31)
-    missing = xsession.missing_tools()
+    missing = xsession.missing_tools(window_manager=True)
     if missing:
         print("SKIPPED: missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
         return SKIP
     print(f"soak: seed {seed}, {seconds:.0f} s (again: bench/soak.sh {seconds:.0f} {seed})", flush=True)
-    with tempfile.TemporaryDirectory(prefix="tollyra-soak-") as work, xsession.XServer() as x, \
-            desktop.window_manager(x) as manager:
-        if manager is None:
-            print("SKIPPED: openbox is missing (scripts/install-deps.sh installs it)")
-            return SKIP
+    with tempfile.TemporaryDirectory(prefix="tollyra-soak-") as work, \
+            xsession.XServer(window_manager=True) as x:
         for name in ("BKG.bmp", "Balls.bmp"):
             with open(os.path.join(data, name), "rb") as src, open(os.path.join(work, name), "wb") as dst:
                 dst.write(src.read())
