@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of the named lists that are missing:
 #   install-deps.sh build run [test]
-# reads scripts/packages-build.txt, packages-run.txt and packages-test.txt.
+# reads scripts/packages-build.txt, packages-run.txt and packages-test.txt;
+# without a name, all three.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+(($#)) || set -- build run test
 missing=()
 for purpose in "$@"; do
   while read -r package; do
