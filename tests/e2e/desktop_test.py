@@ -313,9 +313,11 @@ def main():
         # Moved just enough: its frame touches the right and bottom edges.
         placement(program, data, (800, 600), None,
                   lambda o: whole(800, 600)(o) and o[0] + o[2] == 800 and o[1] + o[3] == 600)
-        # The same at a scale of 2, where the window is twice as large.
+        # The same at a scale of 2, where the window is twice as large. Qt
+        # learns the frame's size in logical pixels, rounded, so "just enough"
+        # holds within two of them.
         placement(program, data, (1280, 1100), 2,
-                  lambda o: whole(1280, 1100)(o) and o[0] + o[2] >= 1278 and o[1] + o[3] >= 1098)
+                  lambda o: whole(1280, 1100)(o) and o[0] + o[2] >= 1276 and o[1] + o[3] >= 1096)
         # Larger than the screen: its top-left corner, title bar and menu in reach.
         placement(program, data, (800, 600), 2, lambda o: abs(o[0]) <= 1 and abs(o[1]) <= 1)
         print("placement: passed")
