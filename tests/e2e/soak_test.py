@@ -490,11 +490,21 @@ class Soak:
         if took is None:
             attributes = self.d.attributes(self.main)
             state = f"map state {attributes.map_state}" if attributes else "gone"
+            # Where the program is, while it is still there to ask; a program
+            # ending by itself meanwhile is told as such.
+            where = f"process state {self.process_state()}\n" + self.stacks()
+            self.alive()
             raise Failure(f"the window did not repaint within {PROBE_TIMEOUT:.0f} s ({state}, "
-                          f"at {self.d.place(self.main)}, windows {self.windows()})\n" + self.stacks())
-            raise Failure(f"the window did not repaint within {PROBE_TIMEOUT:.0f} s")
+                          f"at {self.d.place(self.main)}, windows {self.windows()})\n" + where)
         self.figures["probes"] += 1
         self.slowest_probe = max(self.slowest_probe, took)
+
+    def process_state(self):
+        try:
+            with open(f"/proc/{self.game.pid}/status") as status:
+                return next((line.split(None, 1)[1].strip() for line in status if line.startswith("State:")), "?")
+        except OSError:
+            return "gone"
 
     def stacks(self):
         """The program's threads' stacks, where gdb is at hand."""
