@@ -191,7 +191,7 @@ class Bench:
         return left + self.grabber.left, top + self.grabber.top, width, height
 
     def click(self, cell, button=1):
-        cx, cy, w, h = xsession.BoardReader.cell_rect(*cell)
+        cx, cy, w, h = self.labeller.reader.cell_rect(*cell)
         self.x.xdotool("mousemove", self.origin[0] + cx + w // 2, self.origin[1] + cy + h // 2, "click", button)
 
     def changes(self, seen, cell):
@@ -254,7 +254,7 @@ class Bench:
         if gone and len(frames) == 10:
             self.add("vanish (arrival to empty cells)", gone[0] - arrived)
         painted = self.damage.events()
-        target = self.window_rect(xsession.BoardReader.cell_rect(*TARGET))
+        target = self.window_rect(self.labeller.reader.cell_rect(*TARGET))
         arrival = next((stamp for stamp, rect in painted if overlaps(rect, target)), None)
         previews = [self.window_rect(rect) for rect in PREVIEWS]
         spawn = next((stamp for stamp, rect in painted if arrival is not None and stamp >= arrival and
@@ -275,7 +275,7 @@ class Bench:
         painted = self.damage.events()
         reset = next((i for i, (_, rect) in enumerate(painted) if rect[2] >= BOARD_W and rect[3] >= BOARD_H - 60),
                      None)
-        balls = [self.window_rect(xsession.BoardReader.cell_rect(*cell))
+        balls = [self.window_rect(self.labeller.reader.cell_rect(*cell))
                  for cell, label in start[-1][1].items() if label != "."]
         if reset is not None:
             first = next((stamp for stamp, rect in painted[reset + 1:] if any(overlaps(rect, b) for b in balls)),
@@ -328,11 +328,7 @@ def main():
     sheet = xsession.read_bmp(os.path.join(data, "Balls.bmp"))
     reader = xsession.BoardReader(background, sheet)
     with tempfile.TemporaryDirectory(prefix="tollyra-timing-") as work, xsession.XServer() as x:
-        for name in ("BKG.bmp", "Balls.bmp"):
-            with open(os.path.join(data, name), "rb") as src, open(os.path.join(work, name), "wb") as dst:
-                dst.write(src.read())
-        with open(os.path.join(work, "Leaders.tbl"), "w") as table:
-            table.write(xsession.untouched_leaders())
+        xsession.lay_out_folder(work, data)
         with open(os.path.join(work, "tollyra.sav"), "w") as saved:
             saved.write(position())
         client = desktop.Desktop(x.display)
