@@ -58,11 +58,7 @@ class Game:
 
     def __init__(self, x, program, data, work, scale=None):
         self.x, self.work = x, work
-        for name in ("BKG.bmp", "Balls.bmp"):
-            with open(os.path.join(data, name), "rb") as src, open(os.path.join(work, name), "wb") as dst:
-                dst.write(src.read())
-        with open(os.path.join(work, "Leaders.tbl"), "w") as table:
-            table.write(xsession.untouched_leaders())
+        xsession.lay_out_folder(work, data)
         extra = {"QT_SCALE_FACTOR": str(scale)} if scale else {}
         self.output_path = os.path.join(work, "output.txt")
         self.output = open(self.output_path, "w")

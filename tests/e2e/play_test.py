@@ -76,12 +76,7 @@ def main():
     reader = xsession.BoardReader(background, sheet)
 
     with tempfile.TemporaryDirectory(prefix="tollyra-e2e-") as work, xsession.XServer() as x:
-        for name in ("BKG.bmp", "Balls.bmp"):
-            with open(os.path.join(data, name), "rb") as src, open(os.path.join(work, name), "wb") as dst:
-                dst.write(src.read())
-        # As the start command lays it down, so the first start shows no box.
-        with open(os.path.join(work, "Leaders.tbl"), "w") as table:
-            table.write(xsession.untouched_leaders())
+        xsession.lay_out_folder(work, data)
         game = subprocess.Popen([program], cwd=work, env=x.env(), stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, text=True)
         try:

@@ -20,15 +20,6 @@ from play_test import Failure, balls, check, poll, settled
 SKIP = 77
 
 
-def prepare(folder, data):
-    os.makedirs(folder, exist_ok=True)
-    for name in ("BKG.bmp", "Balls.bmp"):
-        with open(os.path.join(data, name), "rb") as src, open(os.path.join(folder, name), "wb") as dst:
-            dst.write(src.read())
-    with open(os.path.join(folder, "Leaders.tbl"), "w") as table:
-        table.write(xsession.untouched_leaders())
-
-
 def snapshot(folder):
     """Every file of the folder with its bytes and modification time."""
     files = {}
@@ -73,7 +64,7 @@ def run(x, program, data, reader, work, games):
         return os.path.join(work, "Игры 'и' \"ещё\"", *(["папка с очень длинным именем"] * 6), os.fsdecode(junk))
     here, other = tricky(b"\xff"), tricky(b"\xfe")
     for folder in (here, other):
-        prepare(folder, data)
+        xsession.lay_out_folder(folder, data)
     client = xsession.XClient(x.display)
 
     def start(folder):

@@ -601,10 +601,7 @@ def main():
     print(f"soak: seed {seed}, {seconds:.0f} s (again: bench/soak.sh {seconds:.0f} {seed})", flush=True)
     with tempfile.TemporaryDirectory(prefix="tollyra-soak-") as work, \
             xsession.XServer(window_manager=True) as x:
-        for name in ("BKG.bmp", "Balls.bmp"):
-            with open(os.path.join(data, name), "rb") as src, open(os.path.join(work, name), "wb") as dst:
-                dst.write(src.read())
-        write_file(os.path.join(work, "Leaders.tbl"), xsession.untouched_leaders())
+        xsession.lay_out_folder(work, data)
         client = desktop.Desktop(x.display)
         client.add_cyrillic_keys()
         soak = Soak(program, data, seconds, seed, work, x, client)

@@ -32,6 +32,16 @@ def untouched_leaders():
     return "\n".join(lines) + "\n"
 
 
+def lay_out_folder(folder, data):
+    """A player's folder as the launcher lays it down on a first start: the
+    two pictures and an untouched leader table, so no box greets the game."""
+    os.makedirs(folder, exist_ok=True)
+    for name in ("BKG.bmp", "Balls.bmp"):
+        shutil.copyfile(os.path.join(data, name), os.path.join(folder, name))
+    with open(os.path.join(folder, "Leaders.tbl"), "w") as table:
+        table.write(untouched_leaders())
+
+
 def missing_tools(window_manager=False):
     tools = TOOLS + ((WINDOW_MANAGER,) if window_manager else ())
     return [tool for tool in tools if shutil.which(tool) is None]
