@@ -1,0 +1,74 @@
+#include "storage/FileLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+// Opens the player's own lock file: never through a link, never a FIFO, and
+// never one another account owns (its owner could hold or remove it).
+int OpenOwnLockFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The locked file must still be the one the name leads to: a holder may have
+// removed it in between, and a lock on an unlinked file guards nothing.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+TFileLock::~TFileLock() { Release(); }
+
+TFileLock::TFileLock(TFileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+
+TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+void TFileLock::Release() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets go of the lock
+    handle_ = -1;
+}
+
+TFileLock::TResult TFileLock::Take(const std::string& path, std::chrono::milliseconds wait) {
+    Release();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const int fd = OpenOwnLockFile(path);
+        if (fd < 0) return TResult::Refused;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (StillNamed(fd, path)) {
+                handle_ = fd;
+                return TResult::Taken;
+            }
+            ::close(fd);  // taken on a file that is gone: open the new one
+        } else {
+            const int error = errno;
+            ::close(fd);
+            if (error != EWOULDBLOCK && error != EINTR) return TResult::Refused;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return TResult::Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
