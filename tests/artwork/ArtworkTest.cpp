@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -259,8 +261,10 @@ TEST(Artwork, GeneratorReproducesTheCommittedPictures)
         ASSERT_FALSE(fresh.isEmpty());
         EXPECT_TRUE(fresh == ReadAll(DataFile(name))) << "run tollyra-artgen data/ and commit its output";
     }
-    for (const int size : IconSizes) {
-        const QString name = QStringLiteral("icons/tollyra-%1.png").arg(size);
+    QStringList icons{QStringLiteral("icons/tollyra.ico")};
+    for (const int size : IconSizes)
+        icons.append(QStringLiteral("icons/tollyra-%1.png").arg(size));
+    for (const QString& name : icons) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray fresh = ReadAll(dir.filePath(name));
         ASSERT_FALSE(fresh.isEmpty());
@@ -286,3 +290,23 @@ TEST(Artwork, AppIconsAreTransparentSquaresOfEveryHicolorSize)
 }
 
 }  // namespace
+
+// The Windows icon holds every size, each the same picture as the PNG of its size, transparency included.
+TEST(Artwork, WindowsIconHoldsEverySizeAsDrawn)
+{
+    QImageReader reader(QStringLiteral(TOLLYRA_DATA_DIR "/icons/tollyra.ico"), "ICO");
+    ASSERT_EQ(reader.imageCount(), static_cast<int>(std::size(IconSizes)));
+    QList<int> seen;
+    for (int i = 0; i < reader.imageCount(); ++i) {
+        ASSERT_TRUE(reader.jumpToImage(i));
+        // Premultiplied, so that the colour of a fully transparent pixel does not count.
+        const QImage image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        QImage png;
+        ASSERT_TRUE(png.load(QStringLiteral(TOLLYRA_DATA_DIR "/icons/tollyra-%1.png").arg(image.width()), "PNG"));
+        EXPECT_TRUE(image == png.convertToFormat(QImage::Format_ARGB32_Premultiplied)) << image.width();
+        seen.append(image.width());
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, QList<int>(std::begin(IconSizes), std::end(IconSizes)));
+}

@@ -4,6 +4,8 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QBuffer>
+#include <QFile>
 #include <QPainterPath>
 
 #include <algorithm>
@@ -82,6 +84,86 @@ bool SaveAppIcons(const QDir& dir)
             std::fprintf(stderr, "tollyra-artgen: cannot write %s\n", qPrintable(path));
             return false;
         }
+    }
+    return SaveWindowsIcon(dir.filePath(QStringLiteral("icons/tollyra.ico")));
+}
+
+namespace {
+
+void PutLittle(QByteArray& out, quint32 value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// One image of a Windows icon: 256 pixels as PNG, as Windows Vista and later read it; the smaller sizes as
+// 32-bit bitmaps with their AND mask, which every reader of icons understands.
+QByteArray IconImage(const QImage& icon)
+{
+    if (icon.width() >= 256) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.save(&buffer, "PNG");
+        return png;
+    }
+    const QImage argb = icon.convertToFormat(QImage::Format_ARGB32);
+    const int size = argb.width();
+    const int maskStride = (size + 31) / 32 * 4;
+    QByteArray dib;
+    PutLittle(dib, 40, 4);            // BITMAPINFOHEADER
+    PutLittle(dib, size, 4);
+    PutLittle(dib, size * 2, 4);      // the colour rows and the mask rows
+    PutLittle(dib, 1, 2);
+    PutLittle(dib, 32, 2);
+    PutLittle(dib, 0, 4);             // BI_RGB
+    PutLittle(dib, size * size * 4 + maskStride * size, 4);
+    for (int i = 0; i < 4; ++i)
+        PutLittle(dib, 0, 4);
+    for (int y = size - 1; y >= 0; --y) {
+        for (int x = 0; x < size; ++x)
+            PutLittle(dib, argb.pixel(x, y), 4);  // 0xAARRGGBB stored little-endian is B, G, R, A
+    }
+    for (int y = size - 1; y >= 0; --y) {
+        QByteArray row(maskStride, '\0');
+        for (int x = 0; x < size; ++x) {
+            if (qAlpha(argb.pixel(x, y)) == 0)
+                row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+        }
+        dib.append(row);
+    }
+    return dib;
+}
+
+}  // namespace
+
+bool SaveWindowsIcon(const QString& path)
+{
+    QList<QByteArray> images;
+    for (const int size : IconSizes)
+        images.append(IconImage(MakeAppIcon(size)));
+    QByteArray file;
+    PutLittle(file, 0, 2);
+    PutLittle(file, 1, 2);  // an icon, not a cursor
+    PutLittle(file, images.size(), 2);
+    quint32 offset = 6 + 16 * images.size();
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int size = IconSizes[i];
+        file.append(static_cast<char>(size >= 256 ? 0 : size));  // 0 stands for 256
+        file.append(static_cast<char>(size >= 256 ? 0 : size));
+        PutLittle(file, 0, 2);   // no palette, reserved
+        PutLittle(file, 1, 2);   // planes
+        PutLittle(file, 32, 2);  // bits per pixel
+        PutLittle(file, images[i].size(), 4);
+        PutLittle(file, offset, 4);
+        offset += images[i].size();
+    }
+    for (const QByteArray& image : images)
+        file.append(image);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.flush()) {
+        std::fprintf(stderr, "tollyra-artgen: cannot write %s\n", qPrintable(path));
+        return false;
     }
     return true;
 }
