@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the Windows setup program from the runnable Windows folder:
+#   make-setup.sh FOLDER VERSION OUTFILE
+# It lists the folder's files for the installer and for the uninstaller, so
+# that uninstalling removes exactly what was installed and nothing else.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+folder="$(cd "$1" && pwd)"; version="$2"; out="$(realpath -m "$3")"
+work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
+# NSIS paths use backslashes; the names are plain ASCII file names of ours.
+( cd "$folder"
+  find . -type d ! -name . -printf '%P\n' | sort | while read -r dir; do
+    printf 'CreateDirectory "$INSTDIR\\%s"\n' "${dir//\//\\}"; done
+  find . -type f -printf '%P\n' | sort | while read -r file; do
+    printf 'SetOutPath "$INSTDIR\\%s"\nFile "/oname=%s" "%s"\n' \
+      "$(dirname "$file" | sed 's#^\.$##; s#/#\\#g')" "$(basename "$file")" "$folder/$file"; done
+  echo 'SetOutPath "$INSTDIR"'
+) | sed 's#\\"$#"#' >"$work/files.nsh"
+( cd "$folder"
+  find . -type f -printf '%P\n' | sort | while read -r file; do
+    printf 'Delete "$INSTDIR\\%s"\n' "${file//\//\\}"; done
+  find . -depth -type d ! -name . -printf '%P\n' | while read -r dir; do
+    printf 'RMDir "$INSTDIR\\%s"\n' "${dir//\//\\}"; done
+) >"$work/unfiles.nsh"
+# Windows wants four numbers in a file's version: 1.0 becomes 1.0.0.0.
+fileversion="$version"
+while [[ "$(tr -cd . <<<"$fileversion")" != ... ]]; do fileversion+=.0; done
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILEVERSION="$fileversion" -DOUTFILE="$out" \
+  -DICON="$here/../../data/icons/tollyra.ico" \
+  -DFILES="$work/files.nsh" -DUNFILES="$work/unfiles.nsh" "$here/tollyra.nsi"
