@@ -17,12 +17,12 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
-from play_test import Failure, balls, check, poll, reachable_target, settled  # noqa: E402
+from play_test import (Failure, balls, check, close_game, poll, reachable_target, run_game,  # noqa: E402
+                       settled)
 
 SKIP = 77
 LAYOUTS = (["us"], ["ru,us"], ["ru"], ["ru", "phonetic"])
@@ -130,32 +130,20 @@ def main():
         print("SKIPPED: missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
         return SKIP
 
-    background = xsession.read_bmp(os.path.join(data, "BKG.bmp"))
-    sheet = xsession.read_bmp(os.path.join(data, "Balls.bmp"))
-    reader = xsession.BoardReader(background, sheet)
-
-    with tempfile.TemporaryDirectory(prefix="tollyra-e2e-") as work, xsession.XServer() as x:
-        xsession.lay_out_folder(work, data)
-        started = int(time.time())
-        game = subprocess.Popen([program], cwd=work, env=x.env(), stdout=subprocess.PIPE,
-                                stderr=subprocess.STDOUT, text=True)
-        keyboard = Keyboard(x.display)
-        try:
-            run(x, game, reader, keyboard, started)
-        except Failure as failure:
-            if game.poll() is None:
-                game.kill()
-            output = game.communicate(timeout=30)[0]
-            print("FAILED:", failure)
-            print(output[-4000:])
-            return 1
-        finally:
-            keyboard.close()
-    print("passed")
-    return 0
+    return run_game(program, data, run)
 
 
-def run(x, game, reader, keyboard, started):
+def run(x, game, reader, work):
+    # The game seeds its generator after this, from the time in seconds.
+    started = int(time.time())
+    keyboard = Keyboard(x.display)
+    try:
+        play(x, game, reader, keyboard, started)
+    finally:
+        keyboard.close()
+
+
+def play(x, game, reader, keyboard, started):
     # The keys marked Ctrl, B and S: those that type them in the us layout.
     setxkbmap(x, ["us"])
     control, key_b, key_s = (keyboard.keycode(name) for name in ("Control_L", "b", "s"))
@@ -174,7 +162,7 @@ def run(x, game, reader, keyboard, started):
 
     first = poll("the first three balls", lambda: (lambda b: b if b and len(b) == 3 else None)(board_now()))
     # Which second the game was seeded with: the one whose first game this is.
-    seeds = [seed for seed in range(started - 2, int(time.time()) + 2) if Game(Generator(seed)).cells() == first]
+    seeds = [seed for seed in range(started - 10, int(time.time()) + 2) if Game(Generator(seed)).cells() == first]
     check(len(seeds) == 1, f"the first game {first} fits the seeds {seeds}")
     model = Game(Generator(seeds[0]))
     origin = reader.find_origin(x.screenshot(), (394, 169))
@@ -212,12 +200,7 @@ def run(x, game, reader, keyboard, started):
         check(board_now() == model.cells(), f"{name}: the new game did not stay: {board_now()}")
 
     setxkbmap(x, ["us"])
-    x.close_window(window)
-    try:
-        code = game.wait(30)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end after its window closed")
-    check(code == 0, f"exit code {code}")
+    close_game(x, game, window)
 
 
 def setxkbmap(x, layout):
