@@ -318,7 +318,7 @@ QAction* TfrmMain::ShortcutAtKey(const QKeyEvent& event) const {
 void TfrmMain::keyPressEvent(QKeyEvent* event) {
     QAction* action = ShortcutAtKey(*event);
     if (action == nullptr) return QMainWindow::keyPressEvent(event);
-    // As its shortcut would, a disabled command takes the key and does nothing.
+    // A disabled command does nothing, as under a Latin layout.
     if (action->isEnabled()) action->trigger();
     event->accept();
 }
