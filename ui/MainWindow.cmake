@@ -4,7 +4,14 @@ add_library(tollyra_ui STATIC
   BoardImage.cpp BoardImage.h
   Unit1.cpp Unit1.h
   SingleInstance.cpp SingleInstance.h
+  KeyPosition.h
 )
+# Each system numbers the keys of a keyboard in its own way.
+if(WIN32)
+  target_sources(tollyra_ui PRIVATE KeyPositionWindows.cpp)
+else()
+  target_sources(tollyra_ui PRIVATE KeyPositionPosix.cpp)
+endif()
 target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widgets)
 
 # The game's own pictures, built in: the program falls back to them when the

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -26,6 +27,7 @@
 #include "ui/BoardInput.h"
 #include "ui/Codepage.h"
 #include "ui/Forms.h"
+#include "ui/KeyPosition.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -99,6 +101,10 @@ bool LoadBitmap(const char* name, const QSize& minimum, QImage& picture) {
     picture = loaded;
     return true;
 }
+
+// The keys of S and B on a PC keyboard (scan code set 1): where Ctrl+S and
+// Ctrl+B are under any layout.
+constexpr uint32_t KeyS = 0x1F, KeyB = 0x30;
 
 QString Text(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
@@ -287,6 +293,34 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     FormClose();
     QMainWindow::closeEvent(event);
     emit closed();
+}
+
+// Shortcuts go by the key, not by the letter it types. Qt matches Ctrl+S and
+// Ctrl+B by the letter, and finds the Latin one itself when the layout has a
+// Latin group (ru,us); a press it matched never reaches the window. With no
+// Latin group at all (ru, ru phonetic) Ctrl and the key of S type Ctrl+ы and
+// come here unclaimed: take them by the key's place then. A Latin letter is
+// what its layout means (Ctrl+O on Dvorak's S key stays Ctrl+O).
+QAction* TfrmMain::ShortcutAtKey(const QKeyEvent& event) const {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (modifiers != Qt::ControlModifier) return nullptr;
+    const int key = event.key();
+    if (key <= 0 || key > 0x10FFFF) return nullptr;
+    const auto letter = static_cast<char32_t>(key);
+    if (!QChar::isLetter(letter) || QChar::script(letter) == QChar::Script_Latin) return nullptr;
+    switch (PcScanCode(event.nativeScanCode())) {
+    case KeyS: return mnuFileQuickStart;
+    case KeyB: return mnuBack;
+    default: return nullptr;
+    }
+}
+
+void TfrmMain::keyPressEvent(QKeyEvent* event) {
+    QAction* action = ShortcutAtKey(*event);
+    if (action == nullptr) return QMainWindow::keyPressEvent(event);
+    // A disabled command does nothing, as under a Latin layout.
+    if (action->isEnabled()) action->trigger();
+    event->accept();
 }
 
 void TfrmMain::imgBKGMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int x, int y) { BoardMouseDown(x, y); }

@@ -11,6 +11,7 @@
 #include "ui/BoardImage.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -97,9 +98,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void CreateMenu();
+    // The command whose shortcut this key press means by the key's place on
+    // the keyboard, when the layout typed a letter of another script there.
+    QAction* ShortcutAtKey(const QKeyEvent& event) const;
     void CreateStatusBar();
     void CreateTimers();
     void LoadPictures();

@@ -71,6 +71,12 @@ def main():
         print("SKIPPED: missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
         return SKIP
 
+    return run_game(program, data, lambda x, game, reader, work: run(x, game, reader, work, screenshot_path))
+
+
+def run_game(program, data, run):
+    """Starts the game in a fresh player's folder under a private X server
+    and hands it to run(x, game, reader, work); the exit code of the test."""
     background = xsession.read_bmp(os.path.join(data, "BKG.bmp"))
     sheet = xsession.read_bmp(os.path.join(data, "Balls.bmp"))
     reader = xsession.BoardReader(background, sheet)
@@ -80,7 +86,7 @@ def main():
         game = subprocess.Popen([program], cwd=work, env=x.env(), stdout=subprocess.PIPE,
                                 stderr=subprocess.STDOUT, text=True)
         try:
-            run(x, game, reader, work, screenshot_path)
+            run(x, game, reader, work)
         except Failure as failure:
             if game.poll() is None:
                 game.kill()
@@ -159,6 +165,11 @@ def run(x, game, reader, work, screenshot_path):
     poll("a new game after Ctrl+S", first_balls)
     check(not os.path.exists(os.path.join(work, "tollyra.sav")), "Ctrl+S saved the game")
 
+    close_game(x, game, window)
+
+
+def close_game(x, game, window):
+    """Closes the main window as a window manager would; the program must end cleanly."""
     x.close_window(window)
     try:
         code = game.wait(30)

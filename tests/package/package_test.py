@@ -9,12 +9,15 @@ Exit 0: passed; 1: failed; 77: skipped (a tool is missing).
 """
 
 import glob
+import gzip
 import os
+import re
 import shutil
 import subprocess
 import sys
 import tempfile
 import time
+from xml.etree import ElementTree
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import xsession  # noqa: E402
@@ -39,7 +42,8 @@ def run(*command, **kwargs):
 def expected_files(app_id, pictures):
     files = ["/usr/games/tollyra", "/usr/libexec/tollyra/tollyra",
              f"/usr/share/applications/{app_id}.desktop", f"/usr/share/metainfo/{app_id}.metainfo.xml",
-             "/usr/share/man/man6/tollyra.6.gz", "/usr/share/doc/tollyra/copyright"]
+             "/usr/share/man/man6/tollyra.6.gz", "/usr/share/man/ru/man6/tollyra.6.gz",
+             "/usr/share/doc/tollyra/copyright"]
     files += [f"/usr/share/tollyra/{name}" for name in pictures]
     files += [f"/usr/share/icons/hicolor/{s}x{s}/apps/{app_id}.png" for s in ICON_SIZES]
     return files
@@ -72,10 +76,93 @@ def metadata(deb, root, app_id, pictures):
     result = run("appstreamcli", "validate", "--no-net", "--explain", metainfo)
     print(result.stdout)
     check(result.returncode == 0, "appstreamcli validate failed")
-    result = run("man", "--warnings", "-l", f"{root}/usr/share/man/man6/tollyra.6.gz",
-                 env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0"))
+    russian_entry(desktop)
+    russian_metainfo(metainfo)
+    manual_pages(root)
+
+
+def cyrillic(text):
+    return any("\u0400" <= c <= "\u04ff" for c in text)
+
+
+def desktop_keys(path):
+    """The keys of the [Desktop Entry] group, localised ones as "Key[ru]"."""
+    keys, group = {}, None
+    with open(path, encoding="utf-8") as entry:
+        for line in entry:
+            line = line.rstrip("\n")
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line and not line.startswith("#"):
+                key, value = line.split("=", 1)
+                keys[key.strip()] = value.strip()
+    return keys
+
+
+def russian_entry(desktop):
+    """A desktop in Russian shows the entry's tooltip, kind and search words
+    in Russian; the game keeps its name."""
+    keys = desktop_keys(desktop)
+    check("Name[ru]" not in keys, "the entry renames the game in Russian")
+    for key in ("GenericName", "Comment", "Keywords"):
+        check(key in keys, f"the entry has no {key}")
+        value = keys.get(key + "[ru]", "")
+        print(f"{key}[ru]={value}")
+        check(cyrillic(value), f"the entry has no Russian {key}")
+    words = [keys[k].rstrip(";").split(";") for k in ("Keywords", "Keywords[ru]")]
+    check(len(words[0]) == len(words[1]) and all(words[1]), f"the Russian search words do not match: {words}")
+
+
+def russian_metainfo(metainfo):
+    """Summary and every paragraph of the description, also in Russian."""
+    lang = "{http://www.w3.org/XML/1998/namespace}lang"
+    component = ElementTree.parse(metainfo).getroot()
+
+    def texts(path, language):
+        return [" ".join("".join(e.itertext()).split()) for e in component.findall(path) if e.get(lang) == language]
+
+    for path in ("summary", "description/p"):
+        english, russian = texts(path, None), texts(path, "ru")
+        print(path, "ru:", russian)
+        check(english and len(russian) == len(english) and all(map(cyrillic, russian)),
+              f"{len(english)} {path} in English, {len(russian)} in Russian")
+
+
+def render(page, **env):
+    result = run("man", "--warnings", "-l", page,
+                 env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="0", **env))
     check(result.returncode == 0 and "tollyra" in result.stdout and not result.stderr.strip(),
-          "the manual page does not render cleanly: " + result.stderr)
+          f"{page} does not render cleanly: " + result.stderr)
+    # Without a terminal man still overstrikes bold letters.
+    return re.sub(".\b", "", result.stdout)
+
+
+def page_outline(page):
+    """The sections and the names set in bold or italics (files, variables,
+    the command) of a manual page's source: what two translations of one
+    page share."""
+    with gzip.open(page, "rt", encoding="utf-8") as source:
+        lines = source.read().splitlines()
+    sections = [line for line in lines if line.startswith(".SH ")]
+    names = {line.split()[1] for line in lines if line.split(" ", 1)[0] in (".B", ".I", ".BR", ".IR")}
+    return len(sections), names
+
+
+def manual_pages(root):
+    """Both pages render without a warning (the Russian one needs a UTF-8
+    locale, as a Russian desktop has), man finds the Russian one for a
+    Russian locale, and it names the same files as the English one."""
+    english = f"{root}/usr/share/man/man6/tollyra.6.gz"
+    russian = f"{root}/usr/share/man/ru/man6/tollyra.6.gz"
+    check("NAME" in render(english), "the English page has no NAME section")
+    shown = render(russian, LC_ALL="C.UTF-8")
+    check("ИМЯ" in shown and "ОПИСАНИЕ" in shown, "the Russian page is not in Russian:\n" + shown)
+    check(page_outline(english) == page_outline(russian),
+          f"the two pages differ: {page_outline(english)} and {page_outline(russian)}")
+    for language, wanted in (("ru", russian), ("en", english)):
+        found = run("man", "-L", language, "-w", "6", "tollyra",
+                    env=dict(os.environ, MANPATH=f"{root}/usr/share/man")).stdout.strip()
+        check(found == wanted, f"man -L {language} finds {found!r}, not {wanted}")
 
 
 def lintian(deb, root, app_id, pictures):

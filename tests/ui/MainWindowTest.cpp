@@ -2,6 +2,7 @@
 // hit test, the status texts, the commands and the start without pictures.
 #include <QApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -277,6 +278,73 @@ TEST_F(MainWindowTest, ShortcutsStartANewGameAndStepBackOnlyWhenEnabled) {
     EXPECT_TRUE(TimerOn(TimerId::initAppear));
     EXPECT_EQ(Modals.Shown.size(), 0u) << "Ctrl+S is the quick start, not saving";
     EXPECT_FALSE(std::filesystem::exists("tollyra.sav"));
+}
+
+// Key presses as X11 delivers them: the letter the layout typed and the key's
+// xkb code (S is 39, B is 56, D is 40). A Latin letter meets Qt's shortcuts
+// first, which must then stay the only taker.
+struct TKeyCase {
+    const char* Name;
+    int Key;
+    Qt::KeyboardModifiers Modifiers;
+    quint32 ScanCode;
+    int QuickStarts, StepsBack;
+};
+
+const TKeyCase KeyCases[] = {
+    {"ru: Ctrl+ы", 0x42B, Qt::ControlModifier, 39, 1, 0},
+    {"ru: Ctrl+и", 0x418, Qt::ControlModifier, 56, 0, 1},
+    {"ru phonetic: Ctrl+с", 0x421, Qt::ControlModifier, 39, 1, 0},
+    {"ru phonetic: Ctrl+б", 0x411, Qt::ControlModifier, 56, 0, 1},
+    {"us: Ctrl+S, once", Qt::Key_S, Qt::ControlModifier, 39, 1, 0},
+    {"us: Ctrl+B, once", Qt::Key_B, Qt::ControlModifier, 56, 0, 1},
+    {"dvorak: Ctrl+O on the key of S", Qt::Key_O, Qt::ControlModifier, 39, 0, 0},
+    {"ru: Ctrl+Shift+Ы", 0x42B, Qt::ControlModifier | Qt::ShiftModifier, 39, 0, 0},
+    {"ru: Ctrl+Alt+ы", 0x42B, Qt::ControlModifier | Qt::AltModifier, 39, 0, 0},
+    {"ru: ы alone", 0x42B, Qt::NoModifier, 39, 0, 0},
+    {"ru: Ctrl+в on the key of D", 0x412, Qt::ControlModifier, 40, 0, 0},
+    {"Ctrl+ы from a platform without key codes", 0x42B, Qt::ControlModifier, 0, 0, 0},
+    {"Ctrl+digit on the key of S", Qt::Key_1, Qt::ControlModifier, 39, 0, 0},
+};
+
+TEST_F(MainWindowTest, ShortcutsGoByTheKeyUnderALayoutWithoutLatinLetters) {
+    Open();
+    QApplication::setActiveWindow(Window);
+    RunUntilIdle();
+    QSignalSpy quickStarts(Window->mnuFileQuickStart, &QAction::triggered);
+    QSignalSpy stepsBack(Window->mnuBack, &QAction::triggered);
+    auto press = [this](int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
+        QApplication::sendEvent(Window, &event);
+    };
+    for (const TKeyCase& c : KeyCases) {
+        SCOPED_TRACE(c.Name);
+        // A move, so the step back is there to take.
+        EmptyBoard();
+        PutPicture({"1........", ".........", ".........", ".........", ".........", ".........", ".........",
+                    ".........", "........."});
+        PressCell(0, 0);
+        PressCell(4, 4);
+        RunUntilIdle();
+        ASSERT_TRUE(Window->mnuBack->isEnabled());
+        quickStarts.clear(), stepsBack.clear();
+        press(c.Key, c.Modifiers, c.ScanCode);
+        EXPECT_EQ(quickStarts.count(), c.QuickStarts);
+        EXPECT_EQ(stepsBack.count(), c.StepsBack);
+        if (c.StepsBack) {
+            EXPECT_TRUE(FindBallAt(0, 0) != -1 && FindBallAt(4, 4) == -1) << "the move is taken back";
+        }
+        if (c.QuickStarts) {
+            EXPECT_EQ(BallCount, 3) << "a new game";
+        }
+        RunUntilIdle();
+    }
+    // A new game disables the step back; its key then does nothing.
+    Window->mnuFileQuickStart->trigger();
+    stepsBack.clear();
+    press(0x418, Qt::ControlModifier, 56);
+    EXPECT_EQ(stepsBack.count(), 0);
+    EXPECT_EQ(Modals.Shown.size(), 0u);
 }
 
 struct TPictureCase {
