@@ -3,7 +3,7 @@ add_library(tollyra_ui STATIC
   Application.cpp Application.h
   BoardImage.cpp BoardImage.h
   Unit1.cpp Unit1.h
-  SingleInstance.cpp SingleInstance.h
+  SingleInstance.h SingleInstancePosix.cpp
 )
 target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widgets)
 
