@@ -204,21 +204,21 @@ def run(x, program, data, reader, work, games):
             probe = as_nobody(FOREIGN_PROBE, cwd=here, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
             output = probe.communicate(timeout=30)[0]
             check(probe.returncode == 0 and output.strip() == "", f"the account nobody reached the claim: {output!r}")
+
+        # Another folder: a game of its own, side by side, in front of the first.
+        beside = start(other)
+        beside_window = window_of(beside)
+        board_of(beside_window)
+        x.xdotool("windowminimize", first_window)
+        poll("the first window minimised", lambda: client.attributes(first_window).map_state != 2)
+
+        files = snapshot(here)
+        gives_way(here, "the second start in the same folder")
+        check(snapshot(here) == files, "the second start changed the folder")
     finally:
         if foreign:
             foreign.stdin.close()
             foreign.wait(30)
-
-    # Another folder: a game of its own, side by side, in front of the first.
-    beside = start(other)
-    beside_window = window_of(beside)
-    board_of(beside_window)
-    x.xdotool("windowminimize", first_window)
-    poll("the first window minimised", lambda: client.attributes(first_window).map_state != 2)
-
-    files = snapshot(here)
-    gives_way(here, "the second start in the same folder")
-    check(snapshot(here) == files, "the second start changed the folder")
     in_front(first_window)
     check(board_of(first_window) == first_board, "the first game changed")
     check(beside.poll() is None, "the game in the other folder ended")
