@@ -3,14 +3,15 @@ add_library(tollyra_ui STATIC
   Application.cpp Application.h
   BoardImage.cpp BoardImage.h
   Unit1.cpp Unit1.h
-  SingleInstance.cpp SingleInstance.h
+  SingleInstance.h
   KeyPosition.h
 )
-# Each system numbers the keys of a keyboard in its own way.
+# What each system does its own way: the numbering of the keys, and holding
+# the folder for one game.
 if(WIN32)
   target_sources(tollyra_ui PRIVATE KeyPositionWindows.cpp)
 else()
-  target_sources(tollyra_ui PRIVATE KeyPositionPosix.cpp)
+  target_sources(tollyra_ui PRIVATE KeyPositionPosix.cpp SingleInstancePosix.cpp)
 endif()
 target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core Qt6::Widgets)
 

@@ -1,35 +1,61 @@
 // One running game per working folder. Two copies in one folder would each
 // keep their own leader table and undo snapshot over the same files, so a
 // second start there brings the running game forward and ends.
+//
+// The claim is a lock on a file inside the folder, so it follows the folder
+// itself rather than its path (a renamed folder, or one reached by another
+// path, is still one folder), and only the player's own account can hold it.
+// The copy holding it answers later starts through a channel that only the
+// same account can reach. The system's side lives in SingleInstance<System>.cpp.
 #pragma once
 
 #include <QObject>
-#include <string>
-
-class QSocketNotifier;
+#include <chrono>
+#include <memory>
 
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
-    TSingleInstance() = default;
+    enum class TClaim {
+        Ours,           // this copy holds the folder and answers later starts
+        GaveWay,        // the copy running there came forward: end quietly
+        NotResponding,  // a copy holds the folder but never answered
+        Unclaimed,      // no claim can be made here: run as without one
+    };
+
+    // How long a start waits for the running copy to answer. A copy that is
+    // starting answers only once its window (or its first box) is up, which
+    // takes a second or two on a busy machine with the sanitizer build; a
+    // copy that answers at all answers within milliseconds, so the wait only
+    // delays the start that finds a stopped or hung copy.
+    static constexpr std::chrono::milliseconds AnswerWait{5000};
+
+    // The hidden lock file inside the folder.
+    static const char* const LockName;
+
+    TSingleInstance();
     ~TSingleInstance() override;
     TSingleInstance(const TSingleInstance&) = delete;
     TSingleInstance& operator=(const TSingleInstance&) = delete;
 
-    // Claims the folder for this copy. False when another copy of this user
-    // runs there already; it has been asked to come forward. Where no claim
-    // can be made at all, the game runs as it would without one. The folder
-    // is the working folder's path as the system gives it: absolute, without
-    // links, its bytes as they are.
-    bool Claim(const std::string& folder);
+    // Claims the current working folder for this copy, or asks the copy
+    // that holds it to come forward and waits for its answer.
+    TClaim Claim(std::chrono::milliseconds answerWait = AnswerWait);
+
+    // The game is closing: later starts get no answer (they try the claim
+    // again once this copy has ended) instead of one from a game that goes.
+    // The folder stays held until this object is destroyed.
+    void StopAnswering();
 
 signals:
-    // A second start in the folder asks the running game to come forward.
+    // A later start asks this game to come forward; it is answered once the
+    // handlers connected here have run.
     void comeForward();
 
 private:
+    struct TState;
+    void Listen();
     void Accept();
 
-    int listener_ = -1;
-    QSocketNotifier* notifier_ = nullptr;
+    std::unique_ptr<TState> state_;
 };

@@ -1,7 +1,7 @@
 // Tollyra: the application object, its five windows and the message loop.
+#include <QMessageBox>
 #include <QString>
 #include <exception>
-#include <filesystem>
 #include <memory>
 
 #include "ui/AboutBoxUnit.h"
@@ -31,13 +31,42 @@ struct TForms {
     }
 };
 
+// Another copy holds this folder but does not answer: stopped, hung, or
+// taking long to close. Said in the style of the game's other error boxes.
+void ShowNotResponding() {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8("Ошибка"),
+                    QString::fromUtf8("Tollyra уже запущена в этой папке и не отвечает."), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void BringModalForward() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal) return;
+    modal->setWindowState(modal->windowState() & ~Qt::WindowMinimized);
+    modal->raise();
+    modal->activateWindow();
+}
+
 int Run(TApplication& application) {
     // Before any file is read: a second start in a folder where the game
-    // runs already only brings that game forward.
+    // runs already only brings that game forward, or says that it does not
+    // answer.
     TSingleInstance instance;
-    std::error_code unreachable;
-    const std::filesystem::path folder = std::filesystem::current_path(unreachable);
-    if (!instance.Claim(folder.native())) return 0;
+    switch (instance.Claim()) {
+        case TSingleInstance::TClaim::Ours:
+        case TSingleInstance::TClaim::Unclaimed: break;
+        case TSingleInstance::TClaim::GaveWay: return 0;
+        case TSingleInstance::TClaim::NotResponding: ShowNotResponding(); return 1;
+    }
+    // Until the main window shows, a box of the start-up (pictures, the
+    // leader table) is what the player has to see.
+    QObject::connect(&instance, &TSingleInstance::comeForward, [] {
+        if (frmMain && frmMain->isVisible())
+            frmMain->ComeForward();
+        else
+            BringModalForward();
+    });
 
     TForms forms;
     // Creating the main window sets up the whole first game before the
@@ -51,9 +80,11 @@ int Run(TApplication& application) {
     frmLeaders = forms.Leaders.get();
     forms.Rules = std::make_unique<TfrmRules>(frmMain);
     frmRules = forms.Rules.get();
-    QObject::connect(&instance, &TSingleInstance::comeForward, frmMain, &TfrmMain::ComeForward);
 
-    // Closing the main window ends the program, even with the rules open.
+    // Closing the main window ends the program, even with the rules open; a
+    // start from then on waits for the claim instead of being told that a
+    // game which is going came forward.
+    QObject::connect(frmMain, &TfrmMain::closed, &instance, &TSingleInstance::StopAnswering);
     QObject::connect(frmMain, &TfrmMain::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     frmMain->show();
     return application.exec();

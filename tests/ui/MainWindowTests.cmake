@@ -7,6 +7,7 @@ add_executable(main_window_tests
   MainWindowTest.cpp
   ExceptionTest.cpp
   HiDpiTest.cpp
+  SingleInstanceTest.cpp
 )
 target_link_libraries(main_window_tests PRIVATE tollyra_ui tollyra_testsupport Qt6::Test GTest::gtest)
 target_compile_definitions(main_window_tests PRIVATE TOLLYRA_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
