@@ -2,6 +2,8 @@
 // table's writers: holders exclude each other, and only the player's own
 // plain file is ever locked.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,6 +47,21 @@ TEST_F(FileLockTest, ARemovedLockFileIsNotHeldAgainstANewOne) {
     ASSERT_EQ(first.Take(Path("x.lock")), TFileLock::TResult::Taken);
     fs::remove(Path("x.lock"));
     EXPECT_EQ(second.Take(Path("x.lock")), TFileLock::TResult::Taken);
+}
+
+// Another account could have opened a lock file it may read and hold it.
+TEST_F(FileLockTest, ALockFileOthersCanReadIsReplacedByAPrivateOne) {
+    std::ofstream(Path("x.lock")) << "";
+    fs::permissions(Path("x.lock"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+    const int other = ::open(Path("x.lock").c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    TFileLock lock;
+    EXPECT_EQ(lock.Take(Path("x.lock")), TFileLock::TResult::Taken);
+    EXPECT_EQ(fs::status(Path("x.lock")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    ::close(other);
 }
 
 TEST_F(FileLockTest, RefusesALinkAFolderAndAnotherAccountsFile) {
