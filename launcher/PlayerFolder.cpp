@@ -26,6 +26,13 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// UTF-8 whatever the system's own encoding of paths; path::string() may
+// throw where the folder's name has no form in a narrow code page.
+std::string Text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 bool IsPicture(const std::string& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0;
 }
@@ -51,7 +58,7 @@ public:
         }
         std::string data, error;
         if (!shipped_.Read(name, data, PictureLimit, TFolder::TLinks::Follow, error)) {
-            Fail("cannot read " + (shipped_.Path() / name).string() + ": " + error);
+            Fail("cannot read " + Text(shipped_.Path() / name) + ": " + error);
             return;
         }
         if (target.kind != TFolder::TKind::None) {
@@ -68,7 +75,7 @@ public:
             if (!PlacedByUs(name, present)) return;
         }
         if (!player_.Replace(name, data, std::nullopt, error)) {
-            Fail("cannot place " + (player_.Path() / name).string() + ": " + error);
+            Fail("cannot place " + Text(player_.Path() / name) + ": " + error);
             return;
         }
         result_.placed.push_back(name);
@@ -81,7 +88,7 @@ public:
         if (player_.Look(Table).kind == TFolder::TKind::None) {
             // Added, never replaced: a table a game wrote meanwhile stays.
             if (!player_.Add(Table, UntouchedTable(), error)) {
-                Fail("cannot write " + (player_.Path() / Table).string() + ": " + error);
+                Fail("cannot write " + Text(player_.Path() / Table) + ": " + error);
                 return;
             }
             result_.tableLaidDown = true;
@@ -89,7 +96,7 @@ public:
         // Without records the table is laid down whenever it is missing,
         // which is still better than a game without one.
         if (records_ != nullptr && !records_->Add(Table, "", error))
-            Fail("cannot record " + (records_->Path() / Table).string() + ": " + error);
+            Fail("cannot record " + Text(records_->Path() / Table) + ": " + error);
     }
 
 private:
@@ -105,12 +112,12 @@ private:
         std::string error;
         const std::string record = name + ".sha256";
         if (!records_->Replace(record, Sha256Hex(data) + "\n", std::nullopt, error)) {
-            Fail("cannot record " + (records_->Path() / record).string() + ": " + error);
+            Fail("cannot record " + Text(records_->Path() / record) + ": " + error);
             return;
         }
         const std::string stamp = name + ".shipped";
         if (!records_->Replace(stamp, "", source.modified, error))
-            Fail("cannot record " + (records_->Path() / stamp).string() + ": " + error);
+            Fail("cannot record " + Text(records_->Path() / stamp) + ": " + error);
     }
 
     void Fail(std::string text) { result_.failures.push_back(std::move(text)); }
@@ -129,7 +136,7 @@ TPreparedFolder PreparePlayerFolder(const std::filesystem::path& shippedFolder,
     std::string error;
     TFolder player;
     if (!player.Open(playerFolder, true, error)) {
-        result.failures.push_back("cannot make or enter the folder " + playerFolder.string() + ": " + error);
+        result.failures.push_back("cannot make or enter the folder " + Text(playerFolder) + ": " + error);
         return result;
     }
     result.usable = true;
@@ -138,12 +145,12 @@ TPreparedFolder PreparePlayerFolder(const std::filesystem::path& shippedFolder,
     // folder holds.
     TFolder records;
     if (!records.OpenInside(player, Records, error)) {
-        result.failures.push_back("cannot record what was placed in " + (playerFolder / Records).string() + ": " +
+        result.failures.push_back("cannot record what was placed in " + Text(playerFolder / Records) + ": " +
                                   error);
     }
     TFolder shipped;
     if (!shipped.Open(shippedFolder, false, error)) {
-        result.failures.push_back("cannot read the game's pictures in " + shippedFolder.string() + ": " + error);
+        result.failures.push_back("cannot read the game's pictures in " + Text(shippedFolder) + ": " + error);
     }
     TPlacer placer(shipped, player, records.IsOpen() ? &records : nullptr, result);
     if (shipped.IsOpen()) {
