@@ -47,7 +47,8 @@ fs::path PlayerFolderPath() {
         if (home.empty()) return {};
         data = home / ".local" / "share";
     }
-    return (data / "tollyra").lexically_normal();
+    // Not normalised: "link/.." means what the system makes of it.
+    return data / "tollyra";
 }
 
 // TMPDIR as asked, relative to where the launcher started, so that the

@@ -404,7 +404,11 @@ exec "$2"
         # a line break, and a stamp carrying the shipped picture's time.
         os.makedirs(os.path.join(self.folder, ".placed"))
         shipped = os.path.join(self.prefix, "share", "tollyra")
-        for name in ("BKG.bmp", "Balls.bmp", "Extra@2x.bmp"):
+        # Sizes on either side of the checksum's block edges.
+        sizes = {"BKG.bmp": 1000, "Extra@2x.bmp": 64, "Edge55.bmp": 55, "Edge56.bmp": 56}
+        for name, size in sizes.items():
+            self.ship(name, bytes(i * 7 % 251 for i in range(size)))
+        for name in ("BKG.bmp", "Balls.bmp", "Extra@2x.bmp", "Edge55.bmp", "Edge56.bmp"):
             with open(os.path.join(shipped, name), "rb") as picture:
                 data = picture.read()
             self.write(name, data)
@@ -418,10 +422,11 @@ exec "$2"
         _, seen, errors = self.start()
         self.assertEqual(errors, "")
         self.assertNotIn("Leaders.tbl", seen)
-        for name in ("BKG.bmp", "Balls.bmp", "Extra@2x.bmp"):
+        for name in ("BKG.bmp", "Balls.bmp", "Extra@2x.bmp", "Edge55.bmp", "Edge56.bmp"):
             self.ship(name, b"shipped " + name.encode() + b", version 2")
         self.start()
-        self.assertEqual(self.read("BKG.bmp"), b"shipped BKG.bmp, version 2")
+        for name in sizes:
+            self.assertEqual(self.read(name), b"shipped " + name.encode() + b", version 2")
         self.assertEqual(self.read("Balls.bmp"), b"the player's own")
         # And what the new launcher records, the shell one read alike.
         self.assertEqual(self.read(".placed/BKG.bmp.sha256"),
