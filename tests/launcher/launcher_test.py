@@ -104,9 +104,10 @@ class LauncherTest(unittest.TestCase):
         on a copy of this test's folders that nobody owns."""
         if os.geteuid() != 0:
             return
-        if shutil.which("setpriv") is None and not hasattr(os, "setresuid"):
-            self.skipTest("cannot switch to another account")
         os.chmod(self.tmp.name, 0o755)
+        reach = subprocess.run(["test", "-x", self.tmp.name], user=NOBODY, group=NOBODY, extra_groups=[])
+        if reach.returncode != 0:
+            self.skipTest(f"nobody cannot reach {self.tmp.name}")
         for folder, folders, files in os.walk(self.tmp.name):
             for name in [folder] + [os.path.join(folder, n) for n in folders + files]:
                 os.lchown(name, NOBODY, NOBODY)
