@@ -12,5 +12,7 @@ echo "== area repainted per animation tick"
 "$build/bench/tollyra_paint_bench" "$root/data" 2>/dev/null
 echo "== the one-game-per-folder check"
 "$build/bench/tollyra_claim_bench" 200
+echo "== the launcher's own cost, with a stand-in game"
+python3 "$root/bench/launcher.py" "$build/dist/install/tollyra" 200
 echo "== start-up, memory and idle CPU"
 python3 "$root/bench/measure.py" "$build" "$root/data" "$rounds"
