@@ -14,10 +14,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <ctime>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/GameState.h"
 #include "engine/Spawn.h"
@@ -28,6 +25,7 @@
 #include "ui/Codepage.h"
 #include "ui/Forms.h"
 #include "ui/KeyPosition.h"
+#include "ui/PictureFile.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -79,18 +77,12 @@ bool WholeBitmap(const unsigned char (&header)[BitmapHeader], uint64_t fileSize)
 // sensible size is read, so a device, a pipe or a huge file cannot stall the
 // start; it is decoded as it is read, without a copy of the whole file.
 bool LoadBitmap(const char* name, const QSize& minimum, QImage& picture) {
-    const int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    struct stat info {};
+    std::uint64_t size = 0;
+    if (!OpenPictureFile(name, PictureLimit, file, size)) return false;
     unsigned char header[BitmapHeader] = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > PictureLimit ||
-        ::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
-        !WholeBitmap(header, static_cast<uint64_t>(info.st_size)))
+    if (file.peek(reinterpret_cast<char*>(header), sizeof header) != static_cast<qint64>(sizeof header) ||
+        !WholeBitmap(header, size))
         return false;
     // Qt's own bitmap reader only: no image plugin is loaded or asked.
     QImageReader reader(&file, "bmp");
