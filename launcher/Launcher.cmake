@@ -1,5 +1,6 @@
-# The rules for the player's folder, shared by the Linux launcher and the
-# game where it prepares its own folder, and the launcher program itself.
+# The rules for the player's folder and entering it, shared by the Linux
+# launcher and the game where it prepares its own folder, and the launcher
+# program itself.
 
 # tollyra_add_launcher(TARGET OUTPUT_DIR BINDIR GAME DATADIR): the launcher
 # TARGET, written as OUTPUT_DIR/tollyra, which will lie in BINDIR and finds
@@ -19,7 +20,7 @@ function(tollyra_add_launcher target output_dir bindir game datadir)
       file(RELATIVE_PATH ${name}_from_launcher "${bindir}" "${full}")
     endif()
   endforeach()
-  add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Main.cpp ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ProcessPosix.cpp)
+  add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Main.cpp)
   target_link_libraries(${target} PRIVATE tollyra_player_folder)
   target_compile_definitions(${target} PRIVATE
     TOLLYRA_GAME="${game_from_launcher}" TOLLYRA_DATA="${datadir_from_launcher}")
@@ -29,8 +30,15 @@ endfunction()
 if(NOT TARGET tollyra_player_folder)
   add_library(tollyra_player_folder STATIC
     ${CMAKE_CURRENT_LIST_DIR}/PlayerFolder.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Sha256.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FolderPosix.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/Sha256.cpp)
+  if(WIN32)
+    target_sources(tollyra_player_folder PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FolderWindows.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/ProcessWindows.cpp ${CMAKE_CURRENT_LIST_DIR}/WindowsHelpers.cpp)
+    target_link_libraries(tollyra_player_folder PUBLIC advapi32)
+  else()
+    target_sources(tollyra_player_folder PRIVATE
+      ${CMAKE_CURRENT_LIST_DIR}/FolderPosix.cpp ${CMAKE_CURRENT_LIST_DIR}/ProcessPosix.cpp)
+  endif()
   cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH tollyra_launcher_root)
   target_include_directories(tollyra_player_folder PUBLIC ${tollyra_launcher_root})
 endif()
