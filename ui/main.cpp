@@ -1,12 +1,14 @@
 // Tollyra: the application object, its five windows and the message loop.
 #include <QMessageBox>
 #include <QString>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
 #include "ui/AboutBoxUnit.h"
 #include "ui/Application.h"
 #include "ui/SingleInstance.h"
+#include "ui/StartFolder.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
@@ -90,9 +92,7 @@ int Run(TApplication& application) {
     return application.exec();
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Start(int argc, char* argv[]) {
     TApplication application(argc, argv);
     try {
         return Run(application);
@@ -102,4 +102,16 @@ int main(int argc, char* argv[]) {
         TApplication::ShowException(QString());
     }
     return 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // Where no launcher did it, the game enters the player's folder before
+    // it claims it or reads a file there.
+    const TStartFolder folder = EnterPlayerFolder();
+    std::fputs(folder.message.c_str(), stderr);
+    const int status = Start(argc, argv);
+    LeaveStartFolder(folder);
+    return status;
 }

@@ -8,6 +8,7 @@ add_executable(main_window_tests
   ExceptionTest.cpp
   HiDpiTest.cpp
   SingleInstanceTest.cpp
+  StartFolderTest.cpp
 )
 target_link_libraries(main_window_tests PRIVATE tollyra_ui tollyra_testsupport Qt6::Test GTest::gtest)
 target_compile_definitions(main_window_tests PRIVATE TOLLYRA_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
