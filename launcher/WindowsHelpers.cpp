@@ -39,9 +39,11 @@ std::string SystemErrorText(unsigned long code) {
 
 std::string LastErrorText() { return SystemErrorText(::GetLastError()); }
 
-std::wstring CurrentUserSid() {
+namespace {
+
+std::wstring SidOf(HANDLE process) {
     HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
+    if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
     DWORD size = 0;
     ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
     std::vector<unsigned char> buffer(size);
@@ -55,6 +57,18 @@ std::wstring CurrentUserSid() {
     }
     ::CloseHandle(token);
     return result;
+}
+
+}  // namespace
+
+std::wstring CurrentUserSid() { return SidOf(::GetCurrentProcess()); }
+
+std::wstring ProcessUserSid(unsigned long processId) {
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (process == nullptr) return {};
+    std::wstring sid = SidOf(process);
+    ::CloseHandle(process);
+    return sid;
 }
 
 std::wstring OwnerOnlyDescriptor() {

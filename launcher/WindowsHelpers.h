@@ -16,6 +16,8 @@ std::string LastErrorText();
 // The security identifier of the account this process runs as, as text
 // ("S-1-5-21-..."); empty when the system does not say.
 std::wstring CurrentUserSid();
+// The same for another process, where this account may ask; else empty.
+std::wstring ProcessUserSid(unsigned long processId);
 
 // A security descriptor, in the system's text form, that admits only this
 // account, with full access; empty when the account is unknown.
