@@ -15,6 +15,7 @@ usage: soak_test.py TOLLYRA DATA_DIR [SECONDS] [SEED]
 Exit 0: passed; 1: failed; 77: skipped (the X tools or openbox are missing).
 """
 
+import collections
 import os
 import random
 import shutil
@@ -112,15 +113,26 @@ class Input:
     def __init__(self, server):
         self.server = server
         self.env, self.screenshot, self.display = server.env, server.screenshot, server.display
+        # The last inputs, told with a fault: what led to it.
+        self.recent = collections.deque(maxlen=12)
+        self.began = time.monotonic()
+
+    def note(self, what):
+        self.recent.append(f"{time.monotonic() - self.began:.2f} s: {what}")
 
     def xdotool(self, *args):
+        self.note("xdotool " + " ".join(map(str, args)))
         try:
             return self.server.xdotool(*args)
         except subprocess.TimeoutExpired:
             raise Failure("xdotool " + " ".join(map(str, args)) + " did not return within 30 s")
 
     def close_window(self, window):
+        self.note(f"close request to window {window}")
         self.server.close_window(window)
+
+    def last_inputs(self):
+        return "the last inputs:\n  " + "\n  ".join(self.recent)
 
 
 class Soak:
@@ -279,9 +291,23 @@ class Soak:
             # A box's place may be stale: it closed, and the main window's
             # title bar is what lies there now.
             return
-        button = button or self.rng.choice((1, 1, 1, 2, 3, 3, 4, 5))
         clicks = "2" if self.rng.random() < 0.1 else "1"
+        if self.on_desktop(sx, sy):
+            # The desktop's wheel switches to another desktop, away from the
+            # game's windows, and the second click of a double click picks
+            # an entry of the menu the first one opened: the window
+            # manager's, not the program's to answer for.
+            button, clicks = button if button in (1, 2, 3) else self.rng.choice((1, 1, 2, 3)), "1"
+        button = button or self.rng.choice((1, 1, 1, 2, 3, 3, 4, 5))
         self.x.xdotool("mousemove", sx, sy, "click", "--repeat", clicks, button)
+
+    def on_desktop(self, sx, sy):
+        """Whether a screen point lies outside every managed window."""
+        for window in self.d.clients():
+            outer = self.d.outer_geometry(window)
+            if outer and outer[0] <= sx < outer[0] + outer[2] and outer[1] <= sy < outer[1] + outer[3]:
+                return False
+        return True
 
     def cell_point(self, column, row):
         cx, cy, w, h = self.reader.cell_rect(column, row)
@@ -524,6 +550,19 @@ class Soak:
         self.figures["probes"] += 1
         self.slowest_probe = max(self.slowest_probe, took)
 
+    def window_state(self):
+        """How the main window is shown, as the X server and the window
+        manager tell it."""
+        attributes = self.d.attributes(self.main)
+        if attributes is None:
+            return "the main window is destroyed"
+        names = [self.d.atom_name(atom) for atom in self.d.property(self.main, "_NET_WM_STATE")]
+        wm_state = self.d.property(self.main, "WM_STATE")
+        return (f"map state {attributes.map_state}, WM_STATE {wm_state[:1]}, _NET_WM_STATE {names}, "
+                f"on desktop {self.d.property(self.main, '_NET_WM_DESKTOP')[:1]} of "
+                f"{self.d.property(self.d.root, '_NET_CURRENT_DESKTOP')[:1]} shown, "
+                f"frame at {self.d.outer_geometry(self.main)}")
+
     def main_viewable(self):
         attributes = self.d.attributes(self.main)
         return attributes is not None and attributes.map_state == 2
@@ -537,7 +576,8 @@ class Soak:
             code = self.game.wait(EXIT_TIMEOUT)
         except subprocess.TimeoutExpired:
             raise Failure(f"the main window went away and the program still ran {EXIT_TIMEOUT:.0f} s later "
-                          f"(process state {self.process_state()})\n" + self.stacks())
+                          f"(process state {self.process_state()}; {self.window_state()})\n" +
+                          self.x.last_inputs() + "\n" + self.stacks())
         if not allowed:
             self.log.close()
             try:
