@@ -7,9 +7,13 @@ game with the board nearly full is loaded from time to time, so that games
 end and the name prompt and the leaders window come up often.
 
 Checks throughout: the program stays alive and repaints its window when
-asked to (a probe covers part of it and takes the cover away); at every end
-of the program its exit code is 0 and its output holds nothing at all (no
-sanitizer report, no Qt warning).
+asked to (a probe covers part of it and takes the cover away); its main
+window goes away only when an exit was allowed (after the exit command or a
+click on the close button), and then the program ends within a minute (the
+sanitizer build checks for leaks after the window went); at every end of
+the program its exit code is 0 and its output holds nothing at all (no
+sanitizer report, no Qt warning). The input keeps off what belongs to the
+window manager alone: the title bar's other buttons, the desktop's wheel.
 
 usage: soak_test.py TOLLYRA DATA_DIR [SECONDS] [SEED]
 Exit 0: passed; 1: failed; 77: skipped (the X tools or openbox are missing).
