@@ -95,16 +95,16 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool IsRegularFile(const char* path) {
+bool IsRegularFile(const std::string& path) {
     struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Keeps a refused file under another name before it is replaced; false when
 // it is still in the way.
-bool SetAsideRefusedFile() {
+bool SetAsideRefusedFile(const std::string& table) {
     if (!RefusedFileOnDisk) return true;
-    if (std::rename(LeadersFileName(), RefusedLeadersFileName()) != 0 && errno != ENOENT) return false;
+    if (std::rename(table.c_str(), (table + ".bad").c_str()) != 0 && errno != ENOENT) return false;
     RefusedFileOnDisk = false;
     return true;
 }
@@ -116,8 +116,8 @@ int FirstPlaceBelow(int32_t type, int32_t score) {
     return -1;
 }
 
-std::optional<TLeaderTable> ReadLeadersFile(std::string& text) {
-    if (!ReadWholeFile(LeadersFileName(), text, FileLimit)) return std::nullopt;
+std::optional<TLeaderTable> ReadLeadersFile(const std::string& path, std::string& text) {
+    if (!ReadWholeFile(path, text, FileLimit)) return std::nullopt;
     return ParseLeaders(text);
 }
 
@@ -139,7 +139,7 @@ void TakeTable(TLeaderTable& table, std::string& text) {
 // memory keep their blanks and full length until the next start.
 void TakeInOtherEntries() {
     std::string text;
-    std::optional<TLeaderTable> table = ReadLeadersFile(text);
+    std::optional<TLeaderTable> table = ReadLeadersFile(LeadersFileName(), text);
     if (table && text != KnownFileText) TakeTable(*table, text);
 }
 
@@ -155,7 +155,6 @@ void Insert(int32_t type, int place, const std::string& name, int32_t score) {
 }  // namespace
 
 const char* LeadersFileName() { return "Leaders.tbl"; }
-const char* RefusedLeadersFileName() { return "Leaders.tbl.bad"; }
 
 std::string FormatLeaders() {
     std::string text = std::string(Magic) + "\n";
@@ -196,7 +195,7 @@ std::string CleanLeaderName(std::string_view name) {
 
 void LoadLeaders() {
     std::string text;
-    std::optional<TLeaderTable> table = ReadLeadersFile(text);
+    std::optional<TLeaderTable> table = ReadLeadersFile(LeadersFileName(), text);
     RefusedFileOnDisk = !table && IsRegularFile(LeadersFileName());
     if (!table) {
         Screen().MessageBox("Не удалось загрузить таблицу лидеров", "Ошибка");
@@ -207,7 +206,9 @@ void LoadLeaders() {
 
 bool SaveLeaders() {
     std::string text = FormatLeaders();
-    if (!SetAsideRefusedFile() || !WriteFileAtomically(LeadersFileName(), text)) {
+    // A table the player linked elsewhere is written where the link leads.
+    const std::optional<std::string> path = ResolveLinks(LeadersFileName());
+    if (!path || !SetAsideRefusedFile(*path) || !WriteFileAtomically(*path, text)) {
         Screen().MessageBox("Не удалось сохранить таблицу лидеров", "Ошибка");
         return false;
     }
