@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include "engine/GameState.h"
 #include "engine/Screen.h"
 #include "engine/Spawn.h"
+#include "storage/FileLock.h"
 #include "storage/Files.h"
 
 int32_t LeaderScore[VariantCount][LeaderPlaces];
@@ -24,6 +26,10 @@ constexpr std::size_t FileLimit = 1 << 20;
 constexpr std::size_t NameKept = 24;
 // The prompt's limit; also keeps every line of the file bounded.
 constexpr std::size_t NameLimit = 255;
+
+// How long a game end waits for another copy to finish writing the table.
+// Past that it writes without the lock rather than hang or drop the entry.
+constexpr auto LockWait = std::chrono::seconds(2);
 
 // A regular file was there but refused at start-up: it is moved aside before
 // the first new table replaces it, so the player's old entries can be mended.
@@ -137,10 +143,22 @@ void TakeTable(TLeaderTable& table, std::string& text) {
 // wrote the file are taken in before a new entry goes in, so writing it never
 // erases them. A file as this copy left it changes nothing: the names in
 // memory keep their blanks and full length until the next start.
-void TakeInOtherEntries() {
+void TakeInOtherEntries(const std::string& path) {
     std::string text;
-    std::optional<TLeaderTable> table = ReadLeadersFile(LeadersFileName(), text);
+    std::optional<TLeaderTable> table = ReadLeadersFile(path, text);
     if (table && text != KnownFileText) TakeTable(*table, text);
+}
+
+// Writes the table to the file path leads to (nothing when the links there
+// lead nowhere); the player is told when it was not written whole.
+bool WriteTable(const std::optional<std::string>& path) {
+    std::string text = FormatLeaders();
+    if (!path || !SetAsideRefusedFile(*path) || !WriteFileAtomically(*path, text)) {
+        Screen().MessageBox("Не удалось сохранить таблицу лидеров", "Ошибка");
+        return false;
+    }
+    KnownFileText = std::move(text);
+    return true;
 }
 
 void Insert(int32_t type, int place, const std::string& name, int32_t score) {
@@ -150,6 +168,27 @@ void Insert(int32_t type, int place, const std::string& name, int32_t score) {
     }
     LeaderName[type][place] = name;
     LeaderScore[type][place] = score;
+}
+
+// Re-reads the table, puts the result in and writes the table, all under a
+// lock beside the table's real file so that another copy's game end cannot
+// come in between and be erased.
+void InsertResult(int32_t type, int32_t score, const std::string& name) {
+    const std::optional<std::string> path = ResolveLinks(LeadersFileName());
+    TFileLock lock;
+    if (path) {
+        // Busy or refused: go on without it, as a game without the lock would.
+        lock.Take(*path + ".lock", LockWait);
+        TakeInOtherEntries(*path);
+    }
+    const int place = FirstPlaceBelow(type, score);
+    if (place >= 0) {
+        Insert(type, place, name, score);
+        WriteTable(path);
+    }
+    // Removed while still held: a copy waiting on it then finds the name
+    // gone and takes a fresh file, so the folder keeps no stray lock file.
+    if (lock.Held()) std::remove((*path + ".lock").c_str());
 }
 
 }  // namespace
@@ -204,17 +243,7 @@ void LoadLeaders() {
     TakeTable(*table, text);
 }
 
-bool SaveLeaders() {
-    std::string text = FormatLeaders();
-    // A table the player linked elsewhere is written where the link leads.
-    const std::optional<std::string> path = ResolveLinks(LeadersFileName());
-    if (!path || !SetAsideRefusedFile(*path) || !WriteFileAtomically(*path, text)) {
-        Screen().MessageBox("Не удалось сохранить таблицу лидеров", "Ошибка");
-        return false;
-    }
-    KnownFileText = std::move(text);
-    return true;
-}
+bool SaveLeaders() { return WriteTable(ResolveLinks(LeadersFileName())); }
 
 void RecordResult() {
     // The prompt and the leaders window run nested event loops; read what
@@ -225,12 +254,7 @@ void RecordResult() {
     std::string name = "Captain Nemo";
     if (offered >= 0 && Screen().PromptName("Зал славы", "Введите Ваше имя", name)) {
         // The place is the one the score earns in the table as it is now.
-        TakeInOtherEntries();
-        const int place = FirstPlaceBelow(type, score);
-        if (place >= 0) {
-            Insert(type, place, CleanLeaderName(name), score);
-            SaveLeaders();
-        }
+        InsertResult(type, score, CleanLeaderName(name));
         Screen().ShowLeadersWindow();
     }
     QuickStart();

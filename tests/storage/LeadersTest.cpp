@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/GameState.h"
+#include "storage/FileLock.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {
@@ -272,6 +273,32 @@ TEST_F(LeadersTest, ADamagedFileIsKeptAsideWhenANewTableReplacesIt) {
     EXPECT_EQ(ReadText("Leaders.tbl.bad"), damaged);
     EXPECT_EQ(Screen.Boxes.size(), 1u);
     EXPECT_EQ(Files(), (std::set<std::string>{"Leaders.tbl", "Leaders.tbl.bad"}));
+}
+
+// Another copy that keeps the lock, or a lock that cannot be made, costs a
+// bounded wait at most: the entry is still written.
+TEST_F(LeadersTest, AGameEndWritesItsEntryWhenTheLockCannotBeHad) {
+    const struct {
+        const char* Case;
+        bool Held;
+    } cases[] = {{"held by another copy", true}, {"a folder in the way", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        ResetLeaders();
+        std::filesystem::remove("Leaders.tbl");
+        TFileLock other;
+        if (c.Held) ASSERT_EQ(other.Take("Leaders.tbl.lock"), TFileLock::TResult::Taken);
+        else std::filesystem::create_directory("Leaders.tbl.lock");
+
+        GameType = gtRegions;
+        Score = 25;
+        Screen.PromptAnswers = {"Ann"};
+        RecordResult();
+        EXPECT_EQ(ReadText("Leaders.tbl"), FileWithTops({"#\n0", "#\n0", "#\n0", "Ann#\n25"}));
+        EXPECT_TRUE(Screen.Boxes.empty());
+        EXPECT_TRUE(std::filesystem::exists("Leaders.tbl.lock")) << "another's lock file stays";
+        std::filesystem::remove("Leaders.tbl.lock");
+    }
 }
 
 TEST_F(LeadersTest, AVariantOutsideTheTableIsOfferedNoPlace) {
