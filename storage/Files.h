@@ -18,3 +18,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& text);
 // symbolic links ends (which need not exist yet), so that a file the player
 // shares through a link stays shared. Nothing for a loop or an unreadable link.
 std::optional<std::string> ResolveLinks(const std::string& path);
+
+enum class TKeepResult { Kept, Missing, Taken, Failed };
+
+// Gives the file at from the further name to, never replacing anything that
+// to names already (Taken), so the file survives whatever then replaces
+// from. Kept as well when to is that very file already; Missing when there
+// is no from. Where the file system has no second names, from is moved.
+TKeepResult KeepUnderName(const std::string& from, const std::string& to);

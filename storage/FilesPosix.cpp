@@ -119,3 +119,32 @@ std::optional<std::string> ResolveLinks(const std::string& path) {
     }
     return std::nullopt;
 }
+
+TKeepResult KeepUnderName(const std::string& from, const std::string& to) {
+    // link() never replaces an existing name.
+    if (::link(from.c_str(), to.c_str()) == 0) return TKeepResult::Kept;
+    int error = errno;
+    struct stat source {}, named {};
+    if (error == EEXIST) {
+        const bool same = ::lstat(from.c_str(), &source) == 0 && ::lstat(to.c_str(), &named) == 0 &&
+                          source.st_dev == named.st_dev && source.st_ino == named.st_ino;
+        return same ? TKeepResult::Kept : TKeepResult::Taken;
+    }
+    if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK) {
+        // No second name to be had here (or not for a file of another
+        // account): move the file instead, still without replacing.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return TKeepResult::Kept;
+        error = errno;
+        if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+            // Nor that rename: look first; only a writer racing this one
+            // could slip in between.
+            if (::lstat(to.c_str(), &named) == 0) return TKeepResult::Taken;
+            if (errno != ENOENT) return TKeepResult::Failed;
+            if (::rename(from.c_str(), to.c_str()) == 0) return TKeepResult::Kept;
+            error = errno;
+        }
+        if (error == EEXIST) return TKeepResult::Taken;
+    }
+    if (error == ENOENT && ::lstat(from.c_str(), &source) != 0 && errno == ENOENT) return TKeepResult::Missing;
+    return TKeepResult::Failed;
+}

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -30,9 +29,12 @@ constexpr std::size_t NameLimit = 255;
 // How long a game end waits for another copy to finish writing the table.
 // Past that it writes without the lock rather than hang or drop the entry.
 constexpr auto LockWait = std::chrono::seconds(2);
+// Set-aside copies tried before the write is given up: .bad, .bad.1, ...
+constexpr int SetAsideNames = 1000;
 
-// A regular file was there but refused at start-up: it is moved aside before
-// the first new table replaces it, so the player's old entries can be mended.
+// A regular file was there but refused when the table was last read: it is
+// kept aside before a new table replaces it, so the player's old entries can
+// be mended.
 bool RefusedFileOnDisk = false;
 
 // What the file held when this copy of the game last read or wrote it.
@@ -106,13 +108,22 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-// Keeps a refused file under another name before it is replaced; false when
-// it is still in the way.
+// Keeps a refused file under a name of its own before it is replaced, never
+// over an earlier one: the first free of table.bad, table.bad.1, table.bad.2...
+// It keeps its own name too until the new table replaces it, so a write
+// that then fails leaves it where it was. False when it could not be kept.
 bool SetAsideRefusedFile(const std::string& table) {
     if (!RefusedFileOnDisk) return true;
-    if (std::rename(table.c_str(), (table + ".bad").c_str()) != 0 && errno != ENOENT) return false;
-    RefusedFileOnDisk = false;
-    return true;
+    for (int n = 0; n < SetAsideNames; ++n) {
+        const std::string aside = table + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+        switch (KeepUnderName(table, aside)) {
+            case TKeepResult::Kept:
+            case TKeepResult::Missing: RefusedFileOnDisk = false; return true;
+            case TKeepResult::Taken: continue;
+            case TKeepResult::Failed: return false;
+        }
+    }
+    return false;
 }
 
 // The first place of the variant that score beats, or -1.
@@ -142,10 +153,12 @@ void TakeTable(TLeaderTable& table, std::string& text) {
 // Entries that another copy of the game recorded since this one last read or
 // wrote the file are taken in before a new entry goes in, so writing it never
 // erases them. A file as this copy left it changes nothing: the names in
-// memory keep their blanks and full length until the next start.
+// memory keep their blanks and full length until the next start. A file
+// damaged since is kept aside when the table replaces it.
 void TakeInOtherEntries(const std::string& path) {
     std::string text;
     std::optional<TLeaderTable> table = ReadLeadersFile(path, text);
+    RefusedFileOnDisk = !table && IsRegularFile(path);
     if (table && text != KnownFileText) TakeTable(*table, text);
 }
 

@@ -14,8 +14,8 @@ extern int32_t LeaderScore[VariantCount][LeaderPlaces];
 // "#" or a control byte, so it always stays one item of the file.
 extern std::string LeaderName[VariantCount][LeaderPlaces];
 
-// A table the reader refused is kept as "Leaders.tbl.bad" once a new table
-// replaces it.
+// A table the reader refused is kept as "Leaders.tbl.bad" (or, when that is
+// taken, the first free "Leaders.tbl.bad.N") once a new table replaces it.
 const char* LeadersFileName();
 
 constexpr bool IsVariant(int32_t type) { return type >= 0 && type < VariantCount; }

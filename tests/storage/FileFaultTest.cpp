@@ -95,7 +95,11 @@ TEST_P(FileFaultTest, ThePlayerIsToldTheOldFileStaysAndTheGameGoesOn) {
         case TFault::DiskFull: EXPECT_EQ(ReadText(file), Old); break;
         case TFault::FolderInTheWay: EXPECT_TRUE(std::filesystem::is_directory(std::string(file) + "/kept")); break;
     }
-    if (fault != TFault::FolderGone) {
+    if (write == TWrite::LeaderTable && fault == TFault::DiskFull) {
+        // What stood there is no table: it is kept aside as well.
+        EXPECT_EQ(ReadText("Leaders.tbl.bad"), Old);
+        EXPECT_EQ(Files(), (std::set<std::string>{file, "Leaders.tbl.bad"})) << "a temporary file was left";
+    } else if (fault != TFault::FolderGone) {
         EXPECT_EQ(Files(), std::set<std::string>{file}) << "a temporary file was left";
     }
 

@@ -275,6 +275,49 @@ TEST_F(LeadersTest, ADamagedFileIsKeptAsideWhenANewTableReplacesIt) {
     EXPECT_EQ(Files(), (std::set<std::string>{"Leaders.tbl", "Leaders.tbl.bad"}));
 }
 
+// A table found damaged, at the start or only at a game end, is kept under
+// the first free set-aside name; earlier set-aside tables stay as they were.
+TEST_F(LeadersTest, ADamagedTableIsKeptAsideUnderAFreeName) {
+    const std::string sound = FileWithTops({"Anna#\n120", "#\n0", "#\n0", "#\n0"});
+    const std::string damaged = "TollyraLeaders\n0\nBoris#\n";
+    const struct {
+        const char* Case;
+        bool DamagedAtStart;
+        std::vector<std::string> Earlier;
+        std::string Aside;
+    } cases[] = {
+        {"damaged at the start", true, {}, "Leaders.tbl.bad"},
+        {"damaged after the start", false, {}, "Leaders.tbl.bad"},
+        {"damaged at the start, one kept before", true, {"Leaders.tbl.bad"}, "Leaders.tbl.bad.1"},
+        {"damaged after the start, two kept before", false, {"Leaders.tbl.bad", "Leaders.tbl.bad.1"},
+         "Leaders.tbl.bad.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        for (const std::string& name : Files()) std::filesystem::remove(name);
+        ResetLeaders();
+        Screen.Boxes.clear();
+        for (const std::string& name : c.Earlier) WriteText(name, "kept before as " + name);
+        WriteText("Leaders.tbl", c.DamagedAtStart ? damaged : sound);
+        LoadLeaders();
+        if (!c.DamagedAtStart) WriteText("Leaders.tbl", damaged);
+
+        GameType = gtSquares;
+        Score = 30;
+        Screen.PromptAnswers = {"Ann"};
+        RecordResult();
+        EXPECT_EQ(ReadText(c.Aside), damaged);
+        for (const std::string& name : c.Earlier) EXPECT_EQ(ReadText(name), "kept before as " + name);
+        // The table in memory, as read at the start, with the new entry.
+        EXPECT_EQ(ReadText("Leaders.tbl"),
+                  FileWithTops({c.DamagedAtStart ? "#\n0" : "Anna#\n120", "Ann#\n30", "#\n0", "#\n0"}));
+        std::set<std::string> files(c.Earlier.begin(), c.Earlier.end());
+        files.insert({"Leaders.tbl", c.Aside});
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(Screen.Boxes.size(), c.DamagedAtStart ? 1u : 0u);
+    }
+}
+
 // Another copy that keeps the lock, or a lock that cannot be made, costs a
 // bounded wait at most: the entry is still written.
 TEST_F(LeadersTest, AGameEndWritesItsEntryWhenTheLockCannotBeHad) {
