@@ -15,17 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class TFile { LeaderTable, SavedGame, Snapshot };
-
-const char* NameOf(TFile file) {
-    switch (file) {
-        case TFile::LeaderTable: return "Leaders.tbl";
-        case TFile::SavedGame: return "tollyra.sav";
-        case TFile::Snapshot: return "~tollyra.sav";
-    }
-    return "";
-}
-
 class PlayersFilesTest : public StorageTest {
 protected:
     void SetUp() override {
@@ -34,9 +23,9 @@ protected:
     }
 
     // Writes the file as the game does; returns the text it should now hold.
-    std::string Write(TFile file) {
-        if (file != TFile::LeaderTable) {
-            SaveGame(file == TFile::Snapshot);
+    std::string Write(TPlayerFile file) {
+        if (file != TPlayerFile::LeaderTable) {
+            SaveGame(file == TPlayerFile::Snapshot);
             return FormatSavedGame(CaptureGame());
         }
         GameType = gtLines;
@@ -74,7 +63,7 @@ TEST_F(PlayersFilesTest, ALinkStaysALinkAndTheFileItLeadsToIsWritten) {
         {"a chain of links", {{"@", "shared/hop"}, {"shared/hop", "deeper/@"}}, "shared/deeper/@", true},
         {"a dangling link", {{"@", "shared/@"}}, "shared/@", false},
     };
-    for (const TFile file : {TFile::LeaderTable, TFile::SavedGame, TFile::Snapshot}) {
+    for (const TPlayerFile file : PlayerFiles) {
         const std::string name = NameOf(file);
         for (const auto& c : cases) {
             SCOPED_TRACE(name + ": " + c.Case);
@@ -92,7 +81,7 @@ TEST_F(PlayersFilesTest, ALinkStaysALinkAndTheFileItLeadsToIsWritten) {
             // Another copy's entry in a shared table is taken in, not lost.
             LeaderName[gtLines][0] = "Other";
             LeaderScore[gtLines][0] = 50;
-            if (c.TargetThere) WriteText(target, file == TFile::LeaderTable ? FormatLeaders() : "old\n");
+            if (c.TargetThere) WriteText(target, file == TPlayerFile::LeaderTable ? FormatLeaders() : "old\n");
             ResetLeaders();
             for (const auto& [link, to] : c.Links) fs::create_symlink(place(to), place(link));
 
@@ -104,10 +93,10 @@ TEST_F(PlayersFilesTest, ALinkStaysALinkAndTheFileItLeadsToIsWritten) {
                 EXPECT_EQ(fs::read_symlink(place(link)), place(to));
             }
             EXPECT_EQ(Files(), (std::set<std::string>{name, "shared"}));
-            if (file == TFile::LeaderTable && c.TargetThere) {
+            if (file == TPlayerFile::LeaderTable && c.TargetThere) {
                 EXPECT_EQ(LeaderName[gtLines][1], "Ann");
             }
-            if (file == TFile::Snapshot) {
+            if (file == TPlayerFile::Snapshot) {
                 EXPECT_TRUE(LoadGame(true)) << "a step back reads through the link";
             }
             // Nothing but the file itself was left in its real folder.
@@ -125,22 +114,14 @@ TEST_F(PlayersFilesTest, ALinkStaysALinkAndTheFileItLeadsToIsWritten) {
 
 // A loop has no file at its end: the write is reported and the links stay.
 TEST_F(PlayersFilesTest, ALoopOfLinksIsReportedAndKept) {
-    const struct {
-        TFile File;
-        const char* Box;
-    } cases[] = {
-        {TFile::LeaderTable, "Не удалось сохранить таблицу лидеров|Ошибка"},
-        {TFile::SavedGame, "Не удалось сохранить игру!|Ошибка"},
-        {TFile::Snapshot, "Не удалось записать ход для отмены: шаг назад недоступен.|Ошибка"},
-    };
-    for (const auto& c : cases) {
-        const std::string name = NameOf(c.File);
+    for (const TPlayerFile file : PlayerFiles) {
+        const std::string name = NameOf(file);
         SCOPED_TRACE(name);
         Screen.Boxes.clear();
         fs::create_symlink("loop", name);
         fs::create_symlink(name, "loop");
-        Write(c.File);
-        EXPECT_EQ(Screen.Boxes, std::vector<std::string>{c.Box});
+        Write(file);
+        EXPECT_EQ(Screen.Boxes, std::vector<std::string>{FailureBoxOf(file)});
         EXPECT_EQ(fs::read_symlink(name), "loop");
         EXPECT_EQ(Files(), (std::set<std::string>{name, "loop"}));
         fs::remove(name);
@@ -164,7 +145,7 @@ TEST_F(PlayersFilesTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
         {022, P::owner_read | P::owner_write, P::owner_read | P::owner_write},
         {077, rw_r_r | P::group_write, rw_r_r | P::group_write},
     };
-    for (const TFile file : {TFile::LeaderTable, TFile::SavedGame, TFile::Snapshot}) {
+    for (const TPlayerFile file : PlayerFiles) {
         const std::string name = NameOf(file);
         for (const auto& c : cases) {
             SCOPED_TRACE(name + " umask " + std::to_string(c.Umask));
