@@ -11,7 +11,8 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::size_t limit
 // Writes to a temporary file in the same folder and renames it over path
 // only once it was written whole, so a failure never loses the old file.
 // The entry path itself is replaced, even a link. A file it replaces keeps
-// its permissions; a new one gets those the umask leaves of 0666.
+// its permissions (the owner's reading and writing always); a new one gets
+// those the umask leaves of 0666.
 bool WriteFileAtomically(const std::string& path, const std::string& text);
 
 // The file a write to path is meant for: path itself, or where its chain of

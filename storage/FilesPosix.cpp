@@ -72,13 +72,14 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::size_t limit
 bool WriteFileAtomically(const std::string& path, const std::string& text) {
     // A file replaced keeps the permissions the player gave it (a table
     // shared with the group, a private saved game), as it would if it were
-    // rewritten in place.
+    // rewritten in place; but the owner always keeps reading and writing it,
+    // since the game reads back what it writes.
     struct stat old {};
     const bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string temp;
     const int fd = CreateTemporary(path, temp);
     if (fd < 0) return false;
-    bool ok = (!replacing || ::fchmod(fd, old.st_mode & 0777) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
+    bool ok = (!replacing || ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

@@ -144,6 +144,8 @@ TEST_F(PlayersFilesTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
         // A private file stays private, a shared one shared, whatever the umask.
         {022, P::owner_read | P::owner_write, P::owner_read | P::owner_write},
         {077, rw_r_r | P::group_write, rw_r_r | P::group_write},
+        // The game reads back what it writes.
+        {022, P::group_read | P::others_read, rw_r_r},
     };
     for (const TPlayerFile file : PlayerFiles) {
         const std::string name = NameOf(file);
