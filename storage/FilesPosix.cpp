@@ -35,9 +35,10 @@ int CreateTemporary(const std::string& path, std::string& temp) {
     static unsigned long long counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         // The name need not be secret: O_EXCL refuses anything already there.
-        unsigned long long bits = static_cast<unsigned long long>(
-                                      std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                                  (static_cast<unsigned long long>(::getpid()) << 32) ^ (++counter * 0x9e3779b97f4a7c15ULL);
+        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+        unsigned long long bits = static_cast<unsigned long long>(now) ^
+                                  (static_cast<unsigned long long>(::getpid()) << 32) ^
+                                  (++counter * 0x9e3779b97f4a7c15ULL);
         temp = path + ".";
         for (int i = 0; i < 6; ++i, bits /= 62) temp += Letters[bits % 62];
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
@@ -79,7 +80,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
     std::string temp;
     const int fd = CreateTemporary(path, temp);
     if (fd < 0) return false;
-    bool ok = (!replacing || ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0) && WriteAll(fd, text) && ::fsync(fd) == 0;
+    const bool moded = !replacing || ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0;
+    bool ok = moded && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
