@@ -8,6 +8,24 @@
 
 #include "engine/GameState.h"
 
+const char* NameOf(TPlayerFile file) {
+    switch (file) {
+        case TPlayerFile::SavedGame: return "tollyra.sav";
+        case TPlayerFile::Snapshot: return "~tollyra.sav";
+        case TPlayerFile::LeaderTable: return "Leaders.tbl";
+    }
+    return "";
+}
+
+const char* FailureBoxOf(TPlayerFile file) {
+    switch (file) {
+        case TPlayerFile::SavedGame: return "Не удалось сохранить игру!|Ошибка";
+        case TPlayerFile::Snapshot: return "Не удалось записать ход для отмены: шаг назад недоступен.|Ошибка";
+        case TPlayerFile::LeaderTable: return "Не удалось сохранить таблицу лидеров|Ошибка";
+    }
+    return "";
+}
+
 void StorageTest::WriteText(const std::string& name, const std::string& text) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out << text;

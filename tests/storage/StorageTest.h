@@ -15,6 +15,13 @@
 #include "storage/SaveGame.h"
 #include "tests/support/GameTest.h"
 
+// The three files the game writes, and their names.
+enum class TPlayerFile { SavedGame, Snapshot, LeaderTable };
+constexpr TPlayerFile PlayerFiles[] = {TPlayerFile::SavedGame, TPlayerFile::Snapshot, TPlayerFile::LeaderTable};
+const char* NameOf(TPlayerFile file);
+// The box that tells the player the file was not written, as "text|caption".
+const char* FailureBoxOf(TPlayerFile file);
+
 class StorageTest : public GameTest {
 protected:
     static void WriteText(const std::string& name, const std::string& text);
