@@ -68,3 +68,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
     }
     return true;
 }
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool MoveAside(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 || errno == ENOENT;
+}

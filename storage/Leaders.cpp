@@ -1,9 +1,5 @@
 #include "storage/Leaders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <utility>
 
 #include "engine/GameState.h"
@@ -95,16 +91,11 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool IsRegularFile(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
 // Keeps a refused file under another name before it is replaced; false when
 // it is still in the way.
 bool SetAsideRefusedFile() {
     if (!RefusedFileOnDisk) return true;
-    if (std::rename(LeadersFileName(), RefusedLeadersFileName()) != 0 && errno != ENOENT) return false;
+    if (!MoveAside(LeadersFileName(), RefusedLeadersFileName())) return false;
     RefusedFileOnDisk = false;
     return true;
 }
