@@ -1,6 +1,7 @@
 #include "storage/FileLock.h"
 
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <cstdint>
@@ -42,6 +43,17 @@ bool OwnedByThisAccount(HANDLE file) {
     return own;
 }
 
+// Full access for this account alone, for a lock file it makes.
+std::wstring OwnerOnlyDescriptor() {
+    const std::vector<unsigned char> user = TokenInfo(TokenUser);
+    wchar_t* sid = nullptr;
+    if (user.empty() || !::ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid, &sid))
+        return {};
+    const std::wstring descriptor = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
+    ::LocalFree(sid);
+    return descriptor;
+}
+
 // Opens the player's own lock file: never through a link, never a folder or
 // a device, and never one another account owns. A file it makes grants
 // access to its owner alone. Nobody may delete or rename the file while it
@@ -54,8 +66,9 @@ HANDLE OpenOwnLockFile(const std::string& path) {
     }
     SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
     PSECURITY_DESCRIPTOR ownerOnly = nullptr;
-    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)", SDDL_REVISION_1, &ownerOnly,
-                                                               nullptr))
+    const std::wstring descriptor = OwnerOnlyDescriptor();
+    if (!descriptor.empty() &&
+        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1, &ownerOnly, nullptr))
         security.lpSecurityDescriptor = ownerOnly;
     const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       &security, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,

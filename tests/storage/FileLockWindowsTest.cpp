@@ -15,5 +15,6 @@ TEST_F(FileLockTest, AHeldLockFileCannotBeRemovedOrReplaced) {
     fs::rename(Path("other"), Path("x.lock"), error);
     EXPECT_TRUE(error);
     lock.Release();
-    EXPECT_TRUE(fs::remove(Path("x.lock"), error));
+    EXPECT_TRUE(fs::exists(Path("x.lock")));
+    EXPECT_TRUE(fs::remove(Path("x.lock"), error)) << error.message();
 }
