@@ -23,6 +23,12 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/tollyra"
 prefix="$cache/qt-windows-$key"
 if [[ -f "$prefix/.complete" ]]; then echo "$prefix"; exit 0; fi
 
+# A second run while one builds waits for it rather than deleting its work.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
+if [[ -f "$prefix/.complete" ]]; then echo "$prefix"; exit 0; fi
+
 work="$cache/qt-windows-build-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/parts"
