@@ -46,8 +46,10 @@ if ((with_qt)); then
   # Qt's own cmake wrapper finds Qt's packages inside the cross root and
   # chains to our toolchain, wherever the checkout that built Qt was.
   configure=("$qt/bin/qt-cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain")
+  # Qt finds its plugins beside the Qt6Core.dll it loaded; the offscreen
+  # platform of the window tests draws with FreeType from a font folder.
   dll_dirs+=":$qt/bin"
-  export QT_PLUGIN_PATH="$qt/plugins"
+  export QT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation
 else
   configure+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
 fi
