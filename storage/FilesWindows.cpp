@@ -46,9 +46,8 @@ HANDLE CreateTemporary(const std::wstring& path, std::wstring& temp) {
     static std::uint32_t counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::uint64_t mix = (::GetTickCount64() << 20) ^ (std::uint64_t{::GetCurrentProcessId()} << 8) ^ ++counter;
-        wchar_t suffix[16];
-        ::wsprintfW(suffix, L".%06x", static_cast<unsigned>(mix & 0xffffff));
-        temp = path + suffix;
+        temp = path + L'.';
+        for (int shift = 20; shift >= 0; shift -= 4) temp += L"0123456789abcdef"[(mix >> shift) & 0xf];
         const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
     }
