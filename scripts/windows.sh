@@ -45,7 +45,8 @@ if ((with_qt)); then
   qt="$("$root/scripts/windows/build-qt.sh")"
   # Qt's own cmake wrapper finds Qt's packages inside the cross root and
   # chains to our toolchain, wherever the checkout that built Qt was.
-  configure=("$qt/bin/qt-cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain")
+  configure=("$qt/bin/qt-cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain"
+             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
   # Qt finds its plugins beside the Qt6Core.dll it loaded; the offscreen
   # platform of the window tests draws with FreeType from a font folder.
   dll_dirs+=":$qt/bin"
