@@ -1,4 +1,5 @@
-// Whole-file reads and writes for the files the player cares about.
+// Whole-file reads and writes for the files the player cares about. Paths
+// are UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -27,3 +28,6 @@ enum class TKeepResult { Kept, Missing, Taken, Failed };
 // from. Kept as well when to is that very file already; Missing when there
 // is no from. Where the file system has no second names, from is moved.
 TKeepResult KeepUnderName(const std::string& from, const std::string& to);
+
+// True when path names a plain file (not a folder, a device or a pipe).
+bool IsRegularFile(const std::string& path);

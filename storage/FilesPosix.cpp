@@ -151,3 +151,8 @@ TKeepResult KeepUnderName(const std::string& from, const std::string& to) {
     if (error == ENOENT && ::lstat(from.c_str(), &source) != 0 && errno == ENOENT) return TKeepResult::Missing;
     return TKeepResult::Failed;
 }
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}

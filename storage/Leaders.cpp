@@ -1,7 +1,5 @@
 #include "storage/Leaders.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <utility>
@@ -102,11 +100,6 @@ private:
     std::string_view text_;
     std::size_t pos_ = 0;
 };
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // Keeps a refused file under a name of its own before it is replaced, never
 // over an earlier one: the first free of table.bad, table.bad.1, table.bad.2...

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/GameState.h"
+#include "tests/storage/FileSizeLimit.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {
