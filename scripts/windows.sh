@@ -72,5 +72,10 @@ if ((with_qt)); then
   cp "$qt/plugins/styles/"*.dll "$folder/styles/" 2>/dev/null || rmdir "$folder/styles"
   for picture in BKG.bmp Balls.bmp BKG@2x.bmp Balls@2x.bmp; do cp "$root/data/$picture" "$folder/"; done
   (cd "$build" && zip -qr Tollyra-windows.zip Tollyra)
-  echo "Windows build: $folder and $build/Tollyra-windows.zip"
+  # The setup program, and the installer's own test under Wine.
+  version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+  setup="$build/tollyra-$version-setup.exe"
+  "$root/dist/windows/make-setup.sh" "$folder" "$version" "$setup"
+  python3 -u "$root/tests/windows/setup_test.py" "$folder" "$root/dist/windows/make-setup.sh"
+  echo "Windows build: $folder, $build/Tollyra-windows.zip and $setup"
 fi

@@ -16,7 +16,9 @@ while (($#)); do
     *) break ;;
   esac
 done
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# Wine writes menus, desktop links and caches into the home folder it runs
+# under: give it one inside the scratch or template folder, never the user's.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe=" WINEARCH=win64
 # A display would let Wine open boxes of its own; the tests that need one
 # start their own X server and say so.
 [[ -n "${TOLLYRA_WINE_DISPLAY:-}" ]] && export DISPLAY="$TOLLYRA_WINE_DISPLAY" || unset DISPLAY
@@ -26,8 +28,10 @@ if [[ -n "$template" && ! -f "$template/.complete" ]]; then
   (
     flock 9
     if [[ ! -f "$template/.complete" ]]; then
-      rm -rf "$template"
-      WINEPREFIX="$template" wineboot -i >/dev/null 2>&1
+      rm -rf "$template" "$template.home"
+      mkdir -p "$template.home"
+      HOME="$template.home" XDG_CONFIG_HOME="$template.home/config" XDG_DATA_HOME="$template.home/data" \
+        XDG_CACHE_HOME="$template.home/cache" WINEPREFIX="$template" wineboot -i >/dev/null 2>&1
       WINEPREFIX="$template" wineserver -w
       touch "$template/.complete"
     fi
@@ -35,7 +39,9 @@ if [[ -n "$template" && ! -f "$template/.complete" ]]; then
 fi
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tollyra-wine-XXXXXX")"
-export WINEPREFIX="$scratch/prefix"
+export WINEPREFIX="$scratch/prefix" HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/config" \
+  XDG_DATA_HOME="$scratch/home/data" XDG_CACHE_HOME="$scratch/home/cache"
+mkdir -p "$HOME"
 cleanup() {
   wineserver -k >/dev/null 2>&1
   wineserver -w >/dev/null 2>&1
