@@ -25,3 +25,7 @@ cmake -S "$root" -B "$package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLYRA_TES
   -DTOLLYRA_PACKAGE_TESTS=ON >/dev/null
 cmake --build "$package" --target tollyra tollyra_docs
 ctest --test-dir "$package" --output-on-failure --timeout 600
+
+# The Windows build, cross-built with MinGW-w64 and tested under Wine: the
+# game's tests, the real window, the runnable folder and the setup program.
+"$root/scripts/windows.sh"

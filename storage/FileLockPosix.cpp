@@ -42,19 +42,6 @@ bool StillNamed(int fd, const std::string& path) {
 
 }  // namespace
 
-TFileLock::~TFileLock() { Release(); }
-
-TFileLock::TFileLock(TFileLock&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-
-TFileLock& TFileLock::operator=(TFileLock&& other) noexcept {
-    if (this != &other) {
-        Release();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
 void TFileLock::Release() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets go of the lock
     handle_ = -1;

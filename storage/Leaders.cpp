@@ -1,14 +1,13 @@
 #include "storage/Leaders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include "engine/GameState.h"
 #include "engine/Screen.h"
 #include "engine/Spawn.h"
+#include "storage/FileLock.h"
 #include "storage/Files.h"
 
 int32_t LeaderScore[VariantCount][LeaderPlaces];
@@ -25,8 +24,15 @@ constexpr std::size_t NameKept = 24;
 // The prompt's limit; also keeps every line of the file bounded.
 constexpr std::size_t NameLimit = 255;
 
-// A regular file was there but refused at start-up: it is moved aside before
-// the first new table replaces it, so the player's old entries can be mended.
+// How long a game end waits for another copy to finish writing the table.
+// Past that it writes without the lock rather than hang or drop the entry.
+constexpr auto LockWait = std::chrono::seconds(2);
+// Set-aside copies tried before the write is given up: .bad, .bad.1, ...
+constexpr int SetAsideNames = 1000;
+
+// A regular file was there but refused when the table was last read: it is
+// kept aside before a new table replaces it, so the player's old entries can
+// be mended.
 bool RefusedFileOnDisk = false;
 
 // What the file held when this copy of the game last read or wrote it.
@@ -95,18 +101,22 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool IsRegularFile(const char* path) {
-    struct stat info {};
-    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Keeps a refused file under another name before it is replaced; false when
-// it is still in the way.
-bool SetAsideRefusedFile() {
+// Keeps a refused file under a name of its own before it is replaced, never
+// over an earlier one: the first free of table.bad, table.bad.1, table.bad.2...
+// It keeps its own name too until the new table replaces it, so a write
+// that then fails leaves it where it was. False when it could not be kept.
+bool SetAsideRefusedFile(const std::string& table) {
     if (!RefusedFileOnDisk) return true;
-    if (std::rename(LeadersFileName(), RefusedLeadersFileName()) != 0 && errno != ENOENT) return false;
-    RefusedFileOnDisk = false;
-    return true;
+    for (int n = 0; n < SetAsideNames; ++n) {
+        const std::string aside = table + ".bad" + (n == 0 ? "" : "." + std::to_string(n));
+        switch (KeepUnderName(table, aside)) {
+            case TKeepResult::Kept:
+            case TKeepResult::Missing: RefusedFileOnDisk = false; return true;
+            case TKeepResult::Taken: continue;
+            case TKeepResult::Failed: return false;
+        }
+    }
+    return false;
 }
 
 // The first place of the variant that score beats, or -1.
@@ -116,8 +126,8 @@ int FirstPlaceBelow(int32_t type, int32_t score) {
     return -1;
 }
 
-std::optional<TLeaderTable> ReadLeadersFile(std::string& text) {
-    if (!ReadWholeFile(LeadersFileName(), text, FileLimit)) return std::nullopt;
+std::optional<TLeaderTable> ReadLeadersFile(const std::string& path, std::string& text) {
+    if (!ReadWholeFile(path, text, FileLimit)) return std::nullopt;
     return ParseLeaders(text);
 }
 
@@ -136,11 +146,25 @@ void TakeTable(TLeaderTable& table, std::string& text) {
 // Entries that another copy of the game recorded since this one last read or
 // wrote the file are taken in before a new entry goes in, so writing it never
 // erases them. A file as this copy left it changes nothing: the names in
-// memory keep their blanks and full length until the next start.
-void TakeInOtherEntries() {
+// memory keep their blanks and full length until the next start. A file
+// damaged since is kept aside when the table replaces it.
+void TakeInOtherEntries(const std::string& path) {
     std::string text;
-    std::optional<TLeaderTable> table = ReadLeadersFile(text);
+    std::optional<TLeaderTable> table = ReadLeadersFile(path, text);
+    RefusedFileOnDisk = !table && IsRegularFile(path);
     if (table && text != KnownFileText) TakeTable(*table, text);
+}
+
+// Writes the table to the file path leads to (nothing when the links there
+// lead nowhere); the player is told when it was not written whole.
+bool WriteTable(const std::optional<std::string>& path) {
+    std::string text = FormatLeaders();
+    if (!path || !SetAsideRefusedFile(*path) || !WriteFileAtomically(*path, text)) {
+        Screen().MessageBox("Не удалось сохранить таблицу лидеров", "Ошибка");
+        return false;
+    }
+    KnownFileText = std::move(text);
+    return true;
 }
 
 void Insert(int32_t type, int place, const std::string& name, int32_t score) {
@@ -152,10 +176,30 @@ void Insert(int32_t type, int place, const std::string& name, int32_t score) {
     LeaderScore[type][place] = score;
 }
 
+// Re-reads the table, puts the result in and writes the table, all under a
+// lock beside the table's real file so that another copy's game end cannot
+// come in between and be erased.
+void InsertResult(int32_t type, int32_t score, const std::string& name) {
+    const std::optional<std::string> path = ResolveLinks(LeadersFileName());
+    TFileLock lock;
+    if (path) {
+        // Busy or refused: go on without it, as a game without the lock would.
+        lock.Take(*path + ".lock", LockWait);
+        TakeInOtherEntries(*path);
+    }
+    const int place = FirstPlaceBelow(type, score);
+    if (place >= 0) {
+        Insert(type, place, name, score);
+        WriteTable(path);
+    }
+    // Removed while still held: a copy waiting on it then finds the name
+    // gone and takes a fresh file, so the folder keeps no stray lock file.
+    if (lock.Held()) std::remove((*path + ".lock").c_str());
+}
+
 }  // namespace
 
 const char* LeadersFileName() { return "Leaders.tbl"; }
-const char* RefusedLeadersFileName() { return "Leaders.tbl.bad"; }
 
 std::string FormatLeaders() {
     std::string text = std::string(Magic) + "\n";
@@ -196,7 +240,7 @@ std::string CleanLeaderName(std::string_view name) {
 
 void LoadLeaders() {
     std::string text;
-    std::optional<TLeaderTable> table = ReadLeadersFile(text);
+    std::optional<TLeaderTable> table = ReadLeadersFile(LeadersFileName(), text);
     RefusedFileOnDisk = !table && IsRegularFile(LeadersFileName());
     if (!table) {
         Screen().MessageBox("Не удалось загрузить таблицу лидеров", "Ошибка");
@@ -205,15 +249,7 @@ void LoadLeaders() {
     TakeTable(*table, text);
 }
 
-bool SaveLeaders() {
-    std::string text = FormatLeaders();
-    if (!SetAsideRefusedFile() || !WriteFileAtomically(LeadersFileName(), text)) {
-        Screen().MessageBox("Не удалось сохранить таблицу лидеров", "Ошибка");
-        return false;
-    }
-    KnownFileText = std::move(text);
-    return true;
-}
+bool SaveLeaders() { return WriteTable(ResolveLinks(LeadersFileName())); }
 
 void RecordResult() {
     // The prompt and the leaders window run nested event loops; read what
@@ -224,12 +260,7 @@ void RecordResult() {
     std::string name = "Captain Nemo";
     if (offered >= 0 && Screen().PromptName("Зал славы", "Введите Ваше имя", name)) {
         // The place is the one the score earns in the table as it is now.
-        TakeInOtherEntries();
-        const int place = FirstPlaceBelow(type, score);
-        if (place >= 0) {
-            Insert(type, place, CleanLeaderName(name), score);
-            SaveLeaders();
-        }
+        InsertResult(type, score, CleanLeaderName(name));
         Screen().ShowLeadersWindow();
     }
     QuickStart();

@@ -14,9 +14,9 @@ extern int32_t LeaderScore[VariantCount][LeaderPlaces];
 // "#" or a control byte, so it always stays one item of the file.
 extern std::string LeaderName[VariantCount][LeaderPlaces];
 
+// A table the reader refused is kept as "Leaders.tbl.bad" (or, when that is
+// taken, the first free "Leaders.tbl.bad.N") once a new table replaces it.
 const char* LeadersFileName();
-// Where a table the reader refused is kept once a new table is written.
-const char* RefusedLeadersFileName();
 
 constexpr bool IsVariant(int32_t type) { return type >= 0 && type < VariantCount; }
 
@@ -35,8 +35,9 @@ std::string CleanLeaderName(std::string_view name);
 // Fills the table from the file, all or nothing: a file that cannot be read
 // or is damaged leaves the table as it was and tells the player.
 void LoadLeaders();
-// Writes the whole table; false (and the player is told) when it was not
-// written whole, in which case the old file stays as it was.
+// Writes the whole table, through a link to the file it leads to; false (and
+// the player is told) when it was not written whole, in which case the old
+// file stays as it was.
 bool SaveLeaders();
 // Offers the result of the game that just ended a place, then starts a new
 // game of the same variant.

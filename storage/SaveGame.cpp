@@ -133,7 +133,9 @@ void RestoreGame(const TSavedGame& game) {
 
 bool SaveGame(bool undo) {
     std::string text = FormatSavedGame(CaptureGame());
-    const bool written = WriteFileAtomically(SaveFileName(undo), text);
+    // A file the player linked elsewhere is written where the link leads.
+    const std::optional<std::string> path = ResolveLinks(SaveFileName(undo));
+    const bool written = path && WriteFileAtomically(*path, text);
     if (undo) {
         if (written) OwnSnapshot = std::move(text);
         else OwnSnapshot.reset();

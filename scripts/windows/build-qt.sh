@@ -23,6 +23,12 @@ cache="${XDG_CACHE_HOME:-$HOME/.cache}/tollyra"
 prefix="$cache/qt-windows-$key"
 if [[ -f "$prefix/.complete" ]]; then echo "$prefix"; exit 0; fi
 
+# A second run while one builds waits for it rather than deleting its work.
+mkdir -p "$cache"
+exec 9>"$prefix.lock"
+flock 9
+if [[ -f "$prefix/.complete" ]]; then echo "$prefix"; exit 0; fi
+
 work="$cache/qt-windows-build-$key"
 rm -rf "$work" "$prefix"
 mkdir -p "$work/apt/lists/partial" "$work/apt/parts"
@@ -40,6 +46,12 @@ apt=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$work/apt/parts
   apt-get "${apt[@]}" source --download-only "qt6-base=$version" >&2 )
 mkdir "$work/src"
 tar -xf "$work"/qt6-base_*.orig.tar.xz -C "$work/src" --strip-components=1
+# Qt 6.4 builds its DirectWrite font database into Gui only with Direct2D,
+# but the Windows plugin asks for it with DirectWrite 3 alone, and does not
+# link without Direct2D; the plugin uses it only when asked to, so the
+# plugin follows Gui's condition.
+sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+  "$work/src/src/plugins/platforms/windows/qwindowsintegration.cpp"
 cmake -S "$work/src" -B "$work/build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$here/mingw-toolchain.cmake" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

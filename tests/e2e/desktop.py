@@ -36,12 +36,22 @@ class Desktop(xsession.XClient):
         x.XGetKeyboardMapping.restype = ctypes.POINTER(ul)
         x.XGetKeyboardMapping.argtypes = [vp, ctypes.c_ubyte, c_int, ctypes.POINTER(c_int)]
         x.XChangeKeyboardMapping.argtypes = [vp, c_int, c_int, ctypes.POINTER(ul), c_int]
+        x.XGetAtomName.restype, x.XGetAtomName.argtypes = vp, [vp, ul]
         self.atoms = {}
 
     def atom(self, name):
         if name not in self.atoms:
             self.atoms[name] = self.x.XInternAtom(self.display, name.encode(), 0)
         return self.atoms[name]
+
+    def atom_name(self, atom):
+        name = self.x.XGetAtomName(self.display, atom)
+        if not name:
+            return str(atom)
+        try:
+            return ctypes.string_at(name).decode()
+        finally:
+            self.x.XFree(name)
 
     def _property(self, window, name, kind, count=4096):
         actual, size = ctypes.c_ulong(), ctypes.c_int()

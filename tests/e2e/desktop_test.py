@@ -21,6 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import desktop  # noqa: E402
 import xsession  # noqa: E402
 from play_test import Failure, balls, check, poll, settled  # noqa: E402
 
@@ -64,7 +65,7 @@ class Game:
         self.output = open(self.output_path, "w")
         self.process = subprocess.Popen([program], cwd=work, env=x.env(**extra), stdout=self.output,
                                         stderr=subprocess.STDOUT)
-        self.client = xsession.XClient(x.display)
+        self.client = desktop.Desktop(x.display)
         self.main = x.find_window("Tollyra", pid=self.process.pid)
         check(self.main is not None, "the main window never showed")
 
@@ -100,12 +101,22 @@ class Game:
         self.x.xdotool("mousemove", ox + point[0], oy + point[1], "click", button)
 
     def command(self, item):
-        """A menu command, chosen as a player does by mouse and keys."""
+        """A menu command, chosen as a player does by mouse and keys.
+
+        The keys go where the keyboard's focus is. After a window closed,
+        the window manager gives the focus back a moment later, and a key
+        pressed before that is lost; so the main window is made active
+        first, and the keys wait for the menu to show."""
         menu, place = item
+        self.activate()
         ox, oy = self.origin()
         title = MENU_FILE if menu == "file" else MENU_HELP
-        self.x.xdotool("mousemove", ox + title[0], oy + title[1], "click", 1, "key",
-                       *(["Down"] * place), "Return")
+        self.x.xdotool("mousemove", ox + title[0], oy + title[1], "click", 1)
+        poll("the menu to open", lambda: self.client.popups_of(self.process.pid))
+        self.x.xdotool("key", *(["Down"] * place), "Return")
+
+    def activate(self):
+        self.x.xdotool("windowactivate", "--sync", self.main)
 
     def visible(self, name):
         """Ids of the program's mapped windows with exactly this title."""
@@ -146,8 +157,12 @@ def stacking_and_keys(x, program, data, work):
     game = Game(x, program, data, work)
     try:
         reader = board_reader(data)
-        check(game.client.outer_geometry(game.main)[:2] == (394, 169),
-              f"main window frame at {game.client.outer_geometry(game.main)}, not (394, 169)")
+        # The program places the window again once the window manager has
+        # framed it, a moment after it shows.
+        try:
+            poll("the main window placed", lambda: game.client.outer_geometry(game.main)[:2] == (394, 169), 15)
+        except Failure:
+            raise Failure(f"main window frame at {game.client.outer_geometry(game.main)}, not (394, 169)")
         origin = board_origin(x, reader, game)
         board = poll("the first three balls",
                      lambda: (lambda b: b if settled(b) and len(balls(b)) == 3 else None)(board_at(x, reader, origin)))
@@ -227,6 +242,7 @@ def game_end_behind_leaders(x, program, data, work):
             cx, cy, w, h = reader.cell_rect(*cell)
             return origin[0] + cx + w // 2, origin[1] + cy + h // 2
 
+        game.activate()
         ox, oy = game.origin()
         x.xdotool("mousemove", *at((5, 8)), "click", 1, "mousemove", *at((6, 8)), "click", 1,
                   "mousemove", ox + MENU_HELP[0], oy + MENU_HELP[1], "click", 1, "key", "Down", "Down", "Return")
@@ -272,14 +288,21 @@ def placement(program, data, size, scale, expect):
         try:
             # The window manager frames it after it is mapped; give the
             # program the moment it needs to answer.
+            seen = []
+
             def placed():
                 outer = game.client.outer_geometry(game.main)
+                state = (outer, game.client.property(game.main, "_NET_FRAME_EXTENTS"))
+                if not seen or seen[-1][1] != state:
+                    seen.append((round(time.monotonic() - began, 3), state))
                 return outer if outer and expect(outer) else None
 
+            began = time.monotonic()
             try:
                 poll("the window placed", placed, 15)
             except Failure:
-                raise Failure(f"{size} at scale {scale}: frame at {game.client.outer_geometry(game.main)}")
+                raise Failure(f"{size} at scale {scale}: frame at {game.client.outer_geometry(game.main)}; "
+                              f"frame and its extents (left, right, top, bottom) over time: {seen}")
             game.close()
         finally:
             game.stop()

@@ -7,14 +7,19 @@ game with the board nearly full is loaded from time to time, so that games
 end and the name prompt and the leaders window come up often.
 
 Checks throughout: the program stays alive and repaints its window when
-asked to (a probe covers part of it and takes the cover away); at every end
-of the program its exit code is 0 and its output holds nothing at all (no
-sanitizer report, no Qt warning).
+asked to (a probe covers part of it and takes the cover away); its main
+window goes away only when an exit was allowed (after the exit command or a
+click on the close button), and then the program ends within a minute (the
+sanitizer build checks for leaks after the window went); at every end of
+the program its exit code is 0 and its output holds nothing at all (no
+sanitizer report, no Qt warning). The input keeps off what belongs to the
+window manager alone: the title bar's other buttons, the desktop's wheel.
 
 usage: soak_test.py TOLLYRA DATA_DIR [SECONDS] [SEED]
 Exit 0: passed; 1: failed; 77: skipped (the X tools or openbox are missing).
 """
 
+import collections
 import os
 import random
 import shutil
@@ -35,6 +40,9 @@ SKIP = 77
 # sanitizer build is slow, and the machine may be loaded.
 PROBE_TIMEOUT = 30.0
 PROBE_EVERY = 3.0
+# How long an ending program may take after its window went: the sanitizer
+# build checks for leaks then (a few tenths of a second, longer when loaded).
+EXIT_TIMEOUT = 60.0
 
 # Menu commands: the menu's access letter, the item's access letter, a name.
 COMMANDS = [
@@ -109,15 +117,26 @@ class Input:
     def __init__(self, server):
         self.server = server
         self.env, self.screenshot, self.display = server.env, server.screenshot, server.display
+        # The last inputs, told with a fault: what led to it.
+        self.recent = collections.deque(maxlen=12)
+        self.began = time.monotonic()
+
+    def note(self, what):
+        self.recent.append(f"{time.monotonic() - self.began:.2f} s: {what}")
 
     def xdotool(self, *args):
+        self.note("xdotool " + " ".join(map(str, args)))
         try:
             return self.server.xdotool(*args)
         except subprocess.TimeoutExpired:
             raise Failure("xdotool " + " ".join(map(str, args)) + " did not return within 30 s")
 
     def close_window(self, window):
+        self.note(f"close request to window {window}")
         self.server.close_window(window)
+
+    def last_inputs(self):
+        return "the last inputs:\n  " + "\n  ".join(self.recent)
 
 
 class Soak:
@@ -232,20 +251,8 @@ class Soak:
         self.exit_allowed_until = time.monotonic() + 15
 
     def alive(self):
-        code = self.game.poll()
-        if code is None:
-            return
-        if time.monotonic() < self.exit_allowed_until:
-            self.ended_by_request("a command that may have been the exit command")
-            self.figures["exits_by_chance"] += 1
-            self.start()
-            return
-        self.log.close()
-        try:
-            self.check_output()
-        except Failure as failure:
-            raise Failure(f"the program ended by itself with code {code}; {failure}")
-        raise Failure(f"the program ended by itself with code {code}")
+        if self.game.poll() is not None:
+            self.window_gone()
 
     def ended_by_request(self, how):
         """The program was asked to end: it must, with code 0 and no output."""
@@ -284,9 +291,27 @@ class Soak:
         time.sleep(self.rng.choice((0, 0, 0.01, 0.03, 0.06, 0.1, 0.2)))
 
     def click_at(self, sx, sy, button=None):
-        button = button or self.rng.choice((1, 1, 1, 2, 3, 3, 4, 5))
+        if self.on_title_bar(sx, sy) and time.monotonic() >= self.exit_allowed_until:
+            # A box's place may be stale: it closed, and the main window's
+            # title bar is what lies there now.
+            return
         clicks = "2" if self.rng.random() < 0.1 else "1"
+        if self.on_desktop(sx, sy):
+            # The desktop's wheel switches to another desktop, away from the
+            # game's windows, and the second click of a double click picks
+            # an entry of the menu the first one opened: the window
+            # manager's, not the program's to answer for.
+            button, clicks = button if button in (1, 2, 3) else self.rng.choice((1, 1, 2, 3)), "1"
+        button = button or self.rng.choice((1, 1, 1, 2, 3, 3, 4, 5))
         self.x.xdotool("mousemove", sx, sy, "click", "--repeat", clicks, button)
+
+    def on_desktop(self, sx, sy):
+        """Whether a screen point lies outside every managed window."""
+        for window in self.d.clients():
+            outer = self.d.outer_geometry(window)
+            if outer and outer[0] <= sx < outer[0] + outer[2] and outer[1] <= sy < outer[1] + outer[3]:
+                return False
+        return True
 
     def cell_point(self, column, row):
         cx, cy, w, h = self.reader.cell_rect(column, row)
@@ -297,9 +322,28 @@ class Soak:
         if self.rng.random() < 0.7:
             point = self.cell_point(self.rng.randrange(9), self.rng.randrange(9))
         else:
+            # Beside the board: the window's frame, the menu bar, the status
+            # bar, the desktop. The title bar's buttons close, iconify,
+            # maximise, and its wheel shades: it takes only a click on the
+            # close button, at moments when an exit is allowed.
             left, top, width, height = self.place
             point = (left + self.rng.randint(-30, width + 30), top + self.rng.randint(-40, height + 30))
+            if self.on_title_bar(*point):
+                if self.rng.random() < 0.3:
+                    self.click_close_button(self.main)
+                    return
+                point = (point[0], top + self.rng.randint(0, height + 30))
         self.click_at(*point)
+
+    def on_title_bar(self, sx, sy):
+        """Whether a screen point lies on the main window's frame above its
+        inside (the title bar)."""
+        place = self.d.place(self.main)
+        extents = self.d.property(self.main, "_NET_FRAME_EXTENTS")
+        if not place or len(extents) < 4:
+            return False
+        left, top, width, _ = place
+        return left - extents[0] <= sx < left + width + extents[1] and top - extents[2] <= sy < top
 
     def menu_by_keys(self, command=None, exact=False):
         top, item, name = command or self.rng.choice(COMMANDS)
@@ -430,7 +474,12 @@ class Soak:
         place = self.d.place(window)
         if place:
             left, top, width, _ = place
-            self.x.xdotool("mousemove", left + width - 10, top - 11, "click", "1")
+            point = (left + width - 10, top - 11)
+            if window == self.main:
+                self.may_exit()
+            elif self.on_title_bar(*point) and time.monotonic() >= self.exit_allowed_until:
+                return
+            self.x.xdotool("mousemove", *point, "click", "1")
 
     def act(self):
         shown = self.windows()
@@ -476,6 +525,9 @@ class Soak:
     def probe(self):
         self.alive()
         starts = self.figures["starts"]
+        if not self.main_viewable():
+            self.window_gone()
+            return
         # The window manager may have moved the window (a click on its frame).
         self.place = self.d.place(self.main) or self.place
         left, top, width, height = self.place
@@ -488,16 +540,58 @@ class Soak:
             self.figures["probes_hidden"] += 1
             return
         if took is None:
-            attributes = self.d.attributes(self.main)
-            state = f"map state {attributes.map_state}" if attributes else "gone"
-            # Where the program is, while it is still there to ask; a program
-            # ending by itself meanwhile is told as such.
+            if not self.main_viewable():
+                # It went while the probe looked: an exit, not a hang.
+                self.window_gone()
+                return
+            # Where the program is, taken while it is still there to ask.
             where = f"process state {self.process_state()}\n" + self.stacks()
-            self.alive()
-            raise Failure(f"the window did not repaint within {PROBE_TIMEOUT:.0f} s ({state}, "
-                          f"at {self.d.place(self.main)}, windows {self.windows()})\n" + where)
+            if self.game.poll() is not None:
+                self.window_gone()
+                return
+            raise Failure(f"the window did not repaint within {PROBE_TIMEOUT:.0f} s (at {self.d.place(self.main)}, "
+                          f"windows {self.windows()})\n" + where)
         self.figures["probes"] += 1
         self.slowest_probe = max(self.slowest_probe, took)
+
+    def window_state(self):
+        """How the main window is shown, as the X server and the window
+        manager tell it."""
+        attributes = self.d.attributes(self.main)
+        if attributes is None:
+            return "the main window is destroyed"
+        names = [self.d.atom_name(atom) for atom in self.d.property(self.main, "_NET_WM_STATE")]
+        wm_state = self.d.property(self.main, "WM_STATE")
+        return (f"map state {attributes.map_state}, WM_STATE {wm_state[:1]}, _NET_WM_STATE {names}, "
+                f"on desktop {self.d.property(self.main, '_NET_WM_DESKTOP')[:1]} of "
+                f"{self.d.property(self.d.root, '_NET_CURRENT_DESKTOP')[:1]} shown, "
+                f"frame at {self.d.outer_geometry(self.main)}")
+
+    def main_viewable(self):
+        attributes = self.d.attributes(self.main)
+        return attributes is not None and attributes.map_state == 2
+
+    def window_gone(self):
+        """The main window is no longer shown. Only an ending program takes
+        it away, and the sanitizer build lives on for its leak check after
+        the window went: wait for the process and judge how it ended."""
+        allowed = time.monotonic() < self.exit_allowed_until
+        try:
+            code = self.game.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the main window went away and the program still ran {EXIT_TIMEOUT:.0f} s later "
+                          f"(process state {self.process_state()}; {self.window_state()})\n" +
+                          self.x.last_inputs() + "\n" + self.stacks())
+        if not allowed:
+            self.log.close()
+            try:
+                self.check_output()
+            except Failure as failure:
+                raise Failure(f"the program ended by itself with code {code}; {failure}")
+            raise Failure(f"the program ended by itself with code {code}")
+        self.ended_by_request("a command that may have been the exit command")
+        self.figures["exits_by_chance"] += 1
+        self.start()
 
     def process_state(self):
         try:

@@ -7,6 +7,7 @@ and openbox where a test asks for a window manager.
 """
 
 import ctypes
+import faulthandler
 import os
 import select
 import shutil
@@ -15,6 +16,11 @@ import subprocess
 import tempfile
 import time
 import zlib
+
+# CTest kills a test at its timeout without a word; say first where it waits.
+# Only a dump: CTest then ends the script and every process it started.
+if os.environ.get("TOLLYRA_TEST_TIMEOUT"):
+    faulthandler.dump_traceback_later(max(1.0, float(os.environ["TOLLYRA_TEST_TIMEOUT"]) - 20))
 
 TOOLS = ("Xvfb", "xdotool", "xwd")
 WINDOW_MANAGER = "openbox"
@@ -234,9 +240,17 @@ class XServer:
                               timeout=30).stdout
 
     def screenshot(self):
-        data = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), capture_output=True, check=True,
-                              timeout=30).stdout
-        return parse_xwd(data)
+        # xwd walks the tree of windows to learn their colour maps and fails
+        # with BadWindow when one of them is destroyed meanwhile (a menu, a
+        # box closing); the picture is then taken again.
+        for _ in range(10):
+            taken = subprocess.run(["xwd", "-root", "-silent"], env=self.env(), capture_output=True, timeout=30)
+            if taken.returncode == 0:
+                return parse_xwd(taken.stdout)
+            if b"BadWindow" not in taken.stderr:
+                break
+        raise RuntimeError(f"xwd -root failed with code {taken.returncode}: "
+                           f"{taken.stderr.decode(errors='replace').strip()}")
 
     def find_window(self, name, pid=None, timeout=60.0):
         """The id of a mapped window with exactly this name, polling until it shows."""

@@ -6,35 +6,17 @@
 #include <string>
 
 #include "engine/GameState.h"
+#include "tests/storage/FileSizeLimit.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {
 
-enum class TWrite { SavedGame, Snapshot, LeaderTable };
 enum class TFault { FolderGone, DiskFull, FolderInTheWay };
 
 struct TCase {
-    TWrite write;
+    TPlayerFile write;
     TFault fault;
 };
-
-const char* FileOf(TWrite write) {
-    switch (write) {
-        case TWrite::SavedGame: return "tollyra.sav";
-        case TWrite::Snapshot: return "~tollyra.sav";
-        case TWrite::LeaderTable: return "Leaders.tbl";
-    }
-    return "";
-}
-
-const char* BoxOf(TWrite write) {
-    switch (write) {
-        case TWrite::SavedGame: return "Не удалось сохранить игру!|Ошибка";
-        case TWrite::Snapshot: return "Не удалось записать ход для отмены: шаг назад недоступен.|Ошибка";
-        case TWrite::LeaderTable: return "Не удалось сохранить таблицу лидеров|Ошибка";
-    }
-    return "";
-}
 
 class FileFaultTest : public StorageTest, public ::testing::WithParamInterface<TCase> {
 protected:
@@ -60,11 +42,11 @@ protected:
     }
 
     // The write under test, done as the player would bring it about.
-    void Provoke(TWrite write) {
+    void Provoke(TPlayerFile write) {
         switch (write) {
-            case TWrite::SavedGame: SaveGame(false); break;
-            case TWrite::Snapshot: ASSERT_TRUE(MoveSomeBall()); break;
-            case TWrite::LeaderTable:
+            case TPlayerFile::SavedGame: SaveGame(false); break;
+            case TPlayerFile::Snapshot: ASSERT_TRUE(MoveSomeBall()); break;
+            case TPlayerFile::LeaderTable:
                 Score = 30;
                 Screen.PromptAnswers = {"Ann"};
                 RecordResult();
@@ -75,19 +57,19 @@ protected:
 
 TEST_P(FileFaultTest, ThePlayerIsToldTheOldFileStaysAndTheGameGoesOn) {
     const auto [write, fault] = GetParam();
-    const char* file = FileOf(write);
+    const char* file = NameOf(write);
     NewGame();
     ASSERT_TRUE(RunUntilIdle());
     {
         const auto limit = Inject(fault, file);
         Provoke(write);
     }
-    EXPECT_EQ(Screen.Boxes, std::vector<std::string>{BoxOf(write)});
+    EXPECT_EQ(Screen.Boxes, std::vector<std::string>{FailureBoxOf(write)});
     EXPECT_NE(Screen.Status[1], "Игра сохранена");
-    if (write == TWrite::Snapshot) {
+    if (write == TPlayerFile::Snapshot) {
         EXPECT_FALSE(Screen.BackEnabled);
     }
-    if (write == TWrite::LeaderTable) {
+    if (write == TPlayerFile::LeaderTable) {
         EXPECT_EQ(LeaderName[gtLines][0], "Ann") << "the entry is kept in memory";
     }
     switch (fault) {
@@ -95,7 +77,11 @@ TEST_P(FileFaultTest, ThePlayerIsToldTheOldFileStaysAndTheGameGoesOn) {
         case TFault::DiskFull: EXPECT_EQ(ReadText(file), Old); break;
         case TFault::FolderInTheWay: EXPECT_TRUE(std::filesystem::is_directory(std::string(file) + "/kept")); break;
     }
-    if (fault != TFault::FolderGone) {
+    if (write == TPlayerFile::LeaderTable && fault == TFault::DiskFull) {
+        // What stood there is no table: it is kept aside as well.
+        EXPECT_EQ(ReadText("Leaders.tbl.bad"), Old);
+        EXPECT_EQ(Files(), (std::set<std::string>{file, "Leaders.tbl.bad"})) << "a temporary file was left";
+    } else if (fault != TFault::FolderGone) {
         EXPECT_EQ(Files(), std::set<std::string>{file}) << "a temporary file was left";
     }
 
@@ -115,15 +101,15 @@ std::string CaseName(const ::testing::TestParamInfo<TCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWriteEveryFault, FileFaultTest,
-                         ::testing::Values(TCase{TWrite::SavedGame, TFault::FolderGone},
-                                           TCase{TWrite::SavedGame, TFault::DiskFull},
-                                           TCase{TWrite::SavedGame, TFault::FolderInTheWay},
-                                           TCase{TWrite::Snapshot, TFault::FolderGone},
-                                           TCase{TWrite::Snapshot, TFault::DiskFull},
-                                           TCase{TWrite::Snapshot, TFault::FolderInTheWay},
-                                           TCase{TWrite::LeaderTable, TFault::FolderGone},
-                                           TCase{TWrite::LeaderTable, TFault::DiskFull},
-                                           TCase{TWrite::LeaderTable, TFault::FolderInTheWay}),
+                         ::testing::Values(TCase{TPlayerFile::SavedGame, TFault::FolderGone},
+                                           TCase{TPlayerFile::SavedGame, TFault::DiskFull},
+                                           TCase{TPlayerFile::SavedGame, TFault::FolderInTheWay},
+                                           TCase{TPlayerFile::Snapshot, TFault::FolderGone},
+                                           TCase{TPlayerFile::Snapshot, TFault::DiskFull},
+                                           TCase{TPlayerFile::Snapshot, TFault::FolderInTheWay},
+                                           TCase{TPlayerFile::LeaderTable, TFault::FolderGone},
+                                           TCase{TPlayerFile::LeaderTable, TFault::DiskFull},
+                                           TCase{TPlayerFile::LeaderTable, TFault::FolderInTheWay}),
                          CaseName);
 
 }  // namespace

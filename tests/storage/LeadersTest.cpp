@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/GameState.h"
+#include "storage/FileLock.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {
@@ -272,6 +273,75 @@ TEST_F(LeadersTest, ADamagedFileIsKeptAsideWhenANewTableReplacesIt) {
     EXPECT_EQ(ReadText("Leaders.tbl.bad"), damaged);
     EXPECT_EQ(Screen.Boxes.size(), 1u);
     EXPECT_EQ(Files(), (std::set<std::string>{"Leaders.tbl", "Leaders.tbl.bad"}));
+}
+
+// A table found damaged, at the start or only at a game end, is kept under
+// the first free set-aside name; earlier set-aside tables stay as they were.
+TEST_F(LeadersTest, ADamagedTableIsKeptAsideUnderAFreeName) {
+    const std::string sound = FileWithTops({"Anna#\n120", "#\n0", "#\n0", "#\n0"});
+    const std::string damaged = "TollyraLeaders\n0\nBoris#\n";
+    const struct {
+        const char* Case;
+        bool DamagedAtStart;
+        std::vector<std::string> Earlier;
+        std::string Aside;
+    } cases[] = {
+        {"damaged at the start", true, {}, "Leaders.tbl.bad"},
+        {"damaged after the start", false, {}, "Leaders.tbl.bad"},
+        {"damaged at the start, one kept before", true, {"Leaders.tbl.bad"}, "Leaders.tbl.bad.1"},
+        {"damaged after the start, two kept before", false, {"Leaders.tbl.bad", "Leaders.tbl.bad.1"},
+         "Leaders.tbl.bad.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        for (const std::string& name : Files()) std::filesystem::remove(name);
+        ResetLeaders();
+        Screen.Boxes.clear();
+        for (const std::string& name : c.Earlier) WriteText(name, "kept before as " + name);
+        WriteText("Leaders.tbl", c.DamagedAtStart ? damaged : sound);
+        LoadLeaders();
+        if (!c.DamagedAtStart) WriteText("Leaders.tbl", damaged);
+
+        GameType = gtSquares;
+        Score = 30;
+        Screen.PromptAnswers = {"Ann"};
+        RecordResult();
+        EXPECT_EQ(ReadText(c.Aside), damaged);
+        for (const std::string& name : c.Earlier) EXPECT_EQ(ReadText(name), "kept before as " + name);
+        // The table in memory, as read at the start, with the new entry.
+        EXPECT_EQ(ReadText("Leaders.tbl"),
+                  FileWithTops({c.DamagedAtStart ? "#\n0" : "Anna#\n120", "Ann#\n30", "#\n0", "#\n0"}));
+        std::set<std::string> files(c.Earlier.begin(), c.Earlier.end());
+        files.insert({"Leaders.tbl", c.Aside});
+        EXPECT_EQ(Files(), files);
+        EXPECT_EQ(Screen.Boxes.size(), c.DamagedAtStart ? 1u : 0u);
+    }
+}
+
+// Another copy that keeps the lock, or a lock that cannot be made, costs a
+// bounded wait at most: the entry is still written.
+TEST_F(LeadersTest, AGameEndWritesItsEntryWhenTheLockCannotBeHad) {
+    const struct {
+        const char* Case;
+        bool Held;
+    } cases[] = {{"held by another copy", true}, {"a folder in the way", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        ResetLeaders();
+        std::filesystem::remove("Leaders.tbl");
+        TFileLock other;
+        if (c.Held) ASSERT_EQ(other.Take("Leaders.tbl.lock"), TFileLock::TResult::Taken);
+        else std::filesystem::create_directory("Leaders.tbl.lock");
+
+        GameType = gtRegions;
+        Score = 25;
+        Screen.PromptAnswers = {"Ann"};
+        RecordResult();
+        EXPECT_EQ(ReadText("Leaders.tbl"), FileWithTops({"#\n0", "#\n0", "#\n0", "Ann#\n25"}));
+        EXPECT_TRUE(Screen.Boxes.empty());
+        EXPECT_TRUE(std::filesystem::exists("Leaders.tbl.lock")) << "another's lock file stays";
+        std::filesystem::remove("Leaders.tbl.lock");
+    }
 }
 
 TEST_F(LeadersTest, AVariantOutsideTheTableIsOfferedNoPlace) {

@@ -8,6 +8,24 @@
 
 #include "engine/GameState.h"
 
+const char* NameOf(TPlayerFile file) {
+    switch (file) {
+        case TPlayerFile::SavedGame: return "tollyra.sav";
+        case TPlayerFile::Snapshot: return "~tollyra.sav";
+        case TPlayerFile::LeaderTable: return "Leaders.tbl";
+    }
+    return "";
+}
+
+const char* FailureBoxOf(TPlayerFile file) {
+    switch (file) {
+        case TPlayerFile::SavedGame: return "Не удалось сохранить игру!|Ошибка";
+        case TPlayerFile::Snapshot: return "Не удалось записать ход для отмены: шаг назад недоступен.|Ошибка";
+        case TPlayerFile::LeaderTable: return "Не удалось сохранить таблицу лидеров|Ошибка";
+    }
+    return "";
+}
+
 void StorageTest::WriteText(const std::string& name, const std::string& text) {
     std::ofstream out(name, std::ios::binary | std::ios::trunc);
     out << text;
@@ -24,7 +42,7 @@ std::optional<std::string> StorageTest::ReadText(const std::string& name) {
 
 std::set<std::string> StorageTest::Files() const {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(WorkDir)) names.insert(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(WorkDir)) names.insert(entry.path().filename().string());
     return names;
 }
 
@@ -57,19 +75,6 @@ bool StorageTest::MoveSomeBall(unsigned choice) {
     const auto [ball, cell] = moves[choice % moves.size()];
     Move(ball, cell);
     return true;
-}
-
-TFileSizeLimit::TFileSizeLimit() {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = 16;
-    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-}
-
-TFileSizeLimit::~TFileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
 }
 
 TGameView TGameView::Of(const TFakeScreen& screen) {

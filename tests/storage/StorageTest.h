@@ -2,9 +2,6 @@
 // table, and small helpers for the files of the working directory.
 #pragma once
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +11,13 @@
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
 #include "tests/support/GameTest.h"
+
+// The three files the game writes, and their names.
+enum class TPlayerFile { SavedGame, Snapshot, LeaderTable };
+constexpr TPlayerFile PlayerFiles[] = {TPlayerFile::SavedGame, TPlayerFile::Snapshot, TPlayerFile::LeaderTable};
+const char* NameOf(TPlayerFile file);
+// The box that tells the player the file was not written, as "text|caption".
+const char* FailureBoxOf(TPlayerFile file);
 
 class StorageTest : public GameTest {
 protected:
@@ -37,19 +41,9 @@ protected:
     bool MoveSomeBall(unsigned choice = 0);
 };
 
-// While it lives no file of this process may grow past a few bytes, as on a
-// full disk. Unlike permission bits this also stops root, who runs CI.
-class TFileSizeLimit {
-public:
-    TFileSizeLimit();
-    ~TFileSizeLimit();
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-};
+// Makes a FIFO at name; false where the system has none (failing to make
+// one where it has them fails the test).
+bool MakeFifo(const std::string& name);
 
 // Everything a refused load or a failed write must leave as it was.
 struct TGameView {

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,92 @@ TEST_F(TwoCopiesTest, AGameEndKeepsTheEntriesAnotherCopyRecorded) {
         // result still found a place there.
         EXPECT_EQ(Screen.LeadersShown, 1);
         EXPECT_TRUE(Screen.Boxes.empty());
+    }
+}
+
+// Two copies end many games at the same moments, in lock step, each in its
+// folder. Every result is higher than all before it, so each one's entry must
+// still be in the table once both have written; a write that did not take in
+// the other's entry loses it.
+TEST_F(TwoCopiesTest, ManyGameEndsAtOnceLoseNoEntry) {
+    constexpr int Rounds = 400;
+    const struct {
+        const char* Case;
+        std::string Folders[2];
+        std::string Table;
+    } cases[] = {
+        {"one folder", {".", "."}, "Leaders.tbl"},
+        // The lock must be the real table's, not each link's.
+        {"two folders linking one table", {"first", "second"}, "shared/Leaders.tbl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        for (const std::string& folder : c.Folders) {
+            std::filesystem::create_directories(folder);
+            if (folder != ".") std::filesystem::create_symlink("../" + c.Table, folder + "/Leaders.tbl");
+        }
+        if (c.Table.find('/') != std::string::npos)
+            std::filesystem::create_directories(std::filesystem::path(c.Table).parent_path());
+        int toFirst[2], toSecond[2];
+        ASSERT_EQ(::pipe(toFirst), 0);
+        ASSERT_EQ(::pipe(toSecond), 0);
+
+        // Each copy records Rounds results; 0 when none of its entries was
+        // lost, 1 when the other copy lost one, 2 when a write failed or the
+        // other copy left.
+        const auto copy = [&](int self, int inbox, int outbox) -> int {
+            // Both copies pass this point before either goes on.
+            const auto meet = [&] {
+                char byte = 0;
+                return ::write(outbox, &byte, 1) == 1 && ::read(inbox, &byte, 1) == 1;
+            };
+            if (::chdir(c.Folders[self].c_str()) != 0) return 2;
+            ResetLeaders();
+            Screen.Boxes.clear();
+            for (int round = 0; round < Rounds; ++round) {
+                if (!meet()) return 2;
+                const int32_t score = 10 + 2 * round + self;
+                EndGame(gtCrosses, score, "Copy" + std::to_string(self));
+                if (!Screen.Boxes.empty()) return 2;
+                if (!meet()) return 2;
+                const std::optional<std::string> text = ReadText("Leaders.tbl");
+                if (!text || text->find("Copy" + std::to_string(self) + "#\n" + std::to_string(score) + "\n") ==
+                                 std::string::npos)
+                    return 1;
+            }
+            return 0;
+        };
+        pid_t children[2];
+        for (int self = 0; self < 2; ++self) {
+            children[self] = ::fork();
+            ASSERT_GE(children[self], 0);
+            if (children[self] == 0) {
+                const int inbox = self == 0 ? toFirst[0] : toSecond[0];
+                const int outbox = self == 0 ? toSecond[1] : toFirst[1];
+                // A copy that ends must end the other's wait, not hang or kill it.
+                std::signal(SIGPIPE, SIG_IGN);
+                for (const int end : {toFirst[0], toFirst[1], toSecond[0], toSecond[1]})
+                    if (end != inbox && end != outbox) ::close(end);
+                ::_exit(copy(self, inbox, outbox));
+            }
+        }
+        for (const int end : {toFirst[0], toFirst[1], toSecond[0], toSecond[1]}) ::close(end);
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << " (1: an entry was lost)";
+        }
+        std::vector<std::string> best;
+        for (int32_t score = 10 + 2 * Rounds - 1; best.size() < LeaderPlaces; --score)
+            best.push_back("Copy" + std::to_string(score % 2) + "# " + std::to_string(score));
+        EXPECT_EQ(ReadText(c.Table), Table({{}, {}, best}));
+        for (const std::string& folder : c.Folders) {
+            if (folder != ".") {
+                EXPECT_TRUE(std::filesystem::is_symlink(folder + "/Leaders.tbl"));
+            }
+        }
+        std::filesystem::remove(c.Table);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/GameState.h"
+#include "tests/storage/FileSizeLimit.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {

@@ -1,9 +1,8 @@
 #include "tests/support/GameTest.h"
 
-#include <cstdlib>
-
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
+#include "tests/support/TempFolder.h"
 #include "ui/BoardInput.h"
 
 void GameTest::SetUp() {
@@ -13,14 +12,8 @@ void GameTest::SetUp() {
     SetScreen(&Screen);
     SeedRandom(12345);
     oldDir_ = std::filesystem::current_path();
-    // Every accepted move writes the undo snapshot with fsync; a folder in
-    // memory keeps that cheap.
-    const std::filesystem::path memory = "/dev/shm";
-    const std::filesystem::path base =
-        std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "tollyra-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    WorkDir = pattern;
+    WorkDir = MakeTempFolder("tollyra-test-");
+    ASSERT_FALSE(WorkDir.empty());
     std::filesystem::current_path(WorkDir);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/Screen.h"
 #include "storage/Files.h"
 #include "storage/SaveGame.h"
+#include "tools/replay/StandardOutput.h"
 #include "tools/clock/VirtualClock.h"
 #include "ui/BoardInput.h"
 
@@ -55,6 +56,7 @@ void ClickCell(long long column, long long row) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    WriteStandardOutputAsBytes();
     std::vector<std::string_view> args(argv + 1, argv + argc);
     long long seed = 0;
     if (args.size() < 7 || args[0] != "--seed" || !ParseInt(args[1], 0, UINT32_MAX, seed)) return Usage();

@@ -1,0 +1,24 @@
+// What the storage tests do to a folder that only POSIX systems can.
+#include <sys/stat.h>
+
+#include "tests/storage/FileSizeLimit.h"
+#include "tests/storage/StorageTest.h"
+
+bool MakeFifo(const std::string& name) {
+    const bool made = ::mkfifo(name.c_str(), 0644) == 0;
+    EXPECT_TRUE(made) << name;
+    return made;
+}
+
+TFileSizeLimit::TFileSizeLimit() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = 16;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+}

@@ -1,0 +1,4 @@
+#include "tools/replay/StandardOutput.h"
+
+// POSIX writes what it is given.
+void WriteStandardOutputAsBytes() {}
