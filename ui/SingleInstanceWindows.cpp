@@ -185,9 +185,11 @@ namespace {
 
 // A new instance of the pipe, waiting for a start; null when none can be made.
 std::unique_ptr<TCall> NewInstance(const std::wstring& name, bool first) {
-    const std::wstring descriptor = OwnerOnlyDescriptor();
+    // Only this account, and nothing inherited.
+    const std::wstring sid = CurrentUserSid();
+    const std::wstring descriptor = L"D:P(A;;GA;;;" + sid + L")";
     PSECURITY_DESCRIPTOR security = nullptr;
-    if (descriptor.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+    if (sid.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
                                   descriptor.c_str(), SDDL_REVISION_1, &security, nullptr))
         return nullptr;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, security, FALSE};
