@@ -110,8 +110,6 @@ TReply Ask(Clock::time_point deadline) {
     return reply;
 }
 
-}  // namespace
-
 // One instance of the pipe: waiting for a start to connect, then for its
 // request, then, answered, for it to hang up.
 struct TCall {
@@ -165,6 +163,8 @@ struct TCall {
     char Byte = 0;
     QWinEventNotifier* Notifier = nullptr;
 };
+
+}  // namespace
 
 struct TSingleInstance::TState {
     TFileLock Lock;
