@@ -11,6 +11,7 @@
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
 #include "tests/support/GameTest.h"
+#include "tests/support/System.h"
 
 // The three files the game writes, and their names.
 enum class TPlayerFile { SavedGame, Snapshot, LeaderTable };
@@ -40,10 +41,6 @@ protected:
     // ball can move.
     bool MoveSomeBall(unsigned choice = 0);
 };
-
-// Makes a FIFO at name; false where the system has none (failing to make
-// one where it has them fails the test).
-bool MakeFifo(const std::string& name);
 
 // Everything a refused load or a failed write must leave as it was.
 struct TGameView {

@@ -1,14 +1,6 @@
 // What the storage tests do to a folder that only POSIX systems can.
-#include <sys/stat.h>
-
 #include "tests/storage/FileSizeLimit.h"
 #include "tests/storage/StorageTest.h"
-
-bool MakeFifo(const std::string& name) {
-    const bool made = ::mkfifo(name.c_str(), 0644) == 0;
-    EXPECT_TRUE(made) << name;
-    return made;
-}
 
 TFileSizeLimit::TFileSizeLimit() {
     ::getrlimit(RLIMIT_FSIZE, &old_);

@@ -14,46 +14,25 @@
 #include <functional>
 #include <set>
 #include <string>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include "engine/GameState.h"
+#include "tests/support/System.h"
 #include "tests/ui/TestPictures.h"
 #include "tests/ui/WindowTest.h"
 
 namespace {
 
-// Names of the files of the working folder opened while run runs.
-std::set<std::string> OpenedDuring(const std::function<void()>& run) {
-    std::set<std::string> names;
-    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd < 0 || inotify_add_watch(fd, ".", IN_OPEN) < 0) {
-        ADD_FAILURE() << "inotify";
-        if (fd >= 0) close(fd);
-        return names;
-    }
-    run();
-    alignas(inotify_event) char buffer[16384];
-    for (ssize_t size; (size = read(fd, buffer, sizeof buffer)) > 0;) {
-        for (char* at = buffer; at < buffer + size;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(at);
-            if (event->len) names.insert(event->name);
-            at += sizeof(inotify_event) + event->len;
-        }
-    }
-    close(fd);
-    return names;
-}
-
 TEST_F(MainWindowTest, DoubleSizePicturesAreNotOpenedAtRatioOne) {
     ASSERT_EQ(qApp->devicePixelRatio(), 1);
     ASSERT_TRUE(CodedBackground(822, 922).save(QStringLiteral("BKG@2x.bmp"), "BMP"));
     ASSERT_TRUE(CodedSheet(1760, 560).save(QStringLiteral("Balls@2x.bmp"), "BMP"));
-    const std::set<std::string> opened = OpenedDuring([this] {
+    const std::optional<std::set<std::string>> watched = OpenedDuring([this] {
         Open();
         QCoreApplication::processEvents();
         RunUntilIdle();
     });
+    if (!watched) GTEST_SKIP() << "this system cannot watch files being opened";
+    const std::set<std::string>& opened = *watched;
     EXPECT_TRUE(opened.count("BKG.bmp")) << "the watch sees the pictures the window reads";
     EXPECT_FALSE(opened.count("BKG@2x.bmp"));
     EXPECT_FALSE(opened.count("Balls@2x.bmp"));

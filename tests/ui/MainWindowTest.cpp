@@ -16,11 +16,11 @@
 #include <QTimer>
 #include <fstream>
 #include <functional>
-#include <sys/stat.h>
 
 #include "engine/GameState.h"
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
+#include "tests/support/System.h"
 #include "tests/ui/TestPictures.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/AboutBoxUnit.h"
@@ -362,7 +362,7 @@ const TPictureCase PictureCases[] = {
     {"BKG.bmp is text", [] { WriteText("BKG.bmp", "not a bitmap\n"); }},
     {"Balls.bmp is cut short", [] { std::filesystem::resize_file("Balls.bmp", 300); }},
     {"Balls.bmp is a folder", [] { Remove("Balls.bmp"), std::filesystem::create_directory("Balls.bmp"); }},
-    {"BKG.bmp is a pipe", [] { Remove("BKG.bmp"), ::mkfifo("BKG.bmp", 0600); }},
+    {"BKG.bmp is a pipe", [] { Remove("BKG.bmp"), MakeFifo("BKG.bmp"); }},
     {"Balls.bmp too small", [] { CodedSheet(400, 280).save(QStringLiteral("Balls.bmp"), "BMP"); }},
     {"BKG.bmp too small", [] { CodedBackground(300, 300).save(QStringLiteral("BKG.bmp"), "BMP"); }},
 };
