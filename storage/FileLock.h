@@ -27,6 +27,11 @@ public:
     TResult Take(const std::string& path, std::chrono::milliseconds wait = {});
     bool Held() const { return handle_ >= 0; }
     void Release();
+    // Lets go of the lock and takes its file at path away, so that the folder
+    // keeps no stray lock file, without ever taking it from under another
+    // holder: a holder waiting for it then finds the name gone and makes a
+    // fresh one. Nothing happens unless the lock is held.
+    void ReleaseAndRemove(const std::string& path);
 
 private:
     long long handle_ = -1;  // the system's handle of the open lock file

@@ -47,6 +47,12 @@ void TFileLock::Release() {
     handle_ = -1;
 }
 
+void TFileLock::ReleaseAndRemove(const std::string& path) {
+    // Removed while still held: nobody can have locked the file in between.
+    if (Held()) ::unlink(path.c_str());
+    Release();
+}
+
 TFileLock::TResult TFileLock::Take(const std::string& path, std::chrono::milliseconds wait) {
     Release();
     const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -93,6 +93,15 @@ void TFileLock::Release() {
     handle_ = -1;
 }
 
+void TFileLock::ReleaseAndRemove(const std::string& path) {
+    if (!Held()) return;
+    Release();
+    // A lock file is opened without sharing its deletion, so this fails,
+    // harmlessly, while any other holder has it open.
+    const std::wstring wide = WidePath(path);
+    if (!wide.empty()) ::DeleteFileW(wide.c_str());
+}
+
 TFileLock::TResult TFileLock::Take(const std::string& path, std::chrono::milliseconds wait) {
     Release();
     const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -192,9 +192,7 @@ void InsertResult(int32_t type, int32_t score, const std::string& name) {
         Insert(type, place, name, score);
         WriteTable(path);
     }
-    // Removed while still held: a copy waiting on it then finds the name
-    // gone and takes a fresh file, so the folder keeps no stray lock file.
-    if (lock.Held()) std::remove((*path + ".lock").c_str());
+    if (path) lock.ReleaseAndRemove(*path + ".lock");
 }
 
 }  // namespace

@@ -340,6 +340,7 @@ TEST_F(LeadersTest, AGameEndWritesItsEntryWhenTheLockCannotBeHad) {
         EXPECT_EQ(ReadText("Leaders.tbl"), FileWithTops({"#\n0", "#\n0", "#\n0", "Ann#\n25"}));
         EXPECT_TRUE(Screen.Boxes.empty());
         EXPECT_TRUE(std::filesystem::exists("Leaders.tbl.lock")) << "another's lock file stays";
+        other.Release();
         std::filesystem::remove("Leaders.tbl.lock");
     }
 }

@@ -31,3 +31,5 @@ std::optional<std::set<std::string>> OpenedDuring(const std::function<void()>& r
     ::close(fd);
     return names;
 }
+
+uint32_t NativeKeyCode(uint32_t pcScanCode) { return pcScanCode + 8; }

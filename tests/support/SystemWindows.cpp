@@ -8,3 +8,5 @@ std::optional<std::set<std::string>> OpenedDuring(const std::function<void()>& r
     run();
     return std::nullopt;
 }
+
+uint32_t NativeKeyCode(uint32_t pcScanCode) { return pcScanCode; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QSysInfo>
 #include <climits>
 #include <string>
 
@@ -307,6 +308,10 @@ TEST_F(DoubleBoardTest, SwitchedOnMidGameShowsWhatTheBoardShows) {
 // The score is written on the double-size board at its own resolution, not
 // enlarged from the board image: strokes a single board pixel cannot hold.
 TEST_F(DoubleBoardTest, ScoreIsWrittenAtTheFinerResolution) {
+    // Windows' offscreen platform draws text through FreeType from a font
+    // folder, not as the game's real Windows window does.
+    if (QSysInfo::productType() == QLatin1String("windows"))
+        GTEST_SKIP() << "offscreen text on Windows is not drawn as the real window draws it";
     Live.DrawNumber(280, 10, 8);
     const QImage& dense = Live.DoubleImage();
     int white = 0, finer = 0;

@@ -280,9 +280,10 @@ TEST_F(MainWindowTest, ShortcutsStartANewGameAndStepBackOnlyWhenEnabled) {
     EXPECT_FALSE(std::filesystem::exists("tollyra.sav"));
 }
 
-// Key presses as X11 delivers them: the letter the layout typed and the key's
-// xkb code (S is 39, B is 56, D is 40). A Latin letter meets Qt's shortcuts
-// first, which must then stay the only taker.
+// Key presses as the system delivers them: the letter the layout typed and
+// where the key sits, by its PC scan code (S is 31, B is 48, D is 32). A
+// Latin letter meets Qt's shortcuts first, which must then stay the only
+// taker.
 struct TKeyCase {
     const char* Name;
     int Key;
@@ -292,19 +293,19 @@ struct TKeyCase {
 };
 
 const TKeyCase KeyCases[] = {
-    {"ru: Ctrl+ы", 0x42B, Qt::ControlModifier, 39, 1, 0},
-    {"ru: Ctrl+и", 0x418, Qt::ControlModifier, 56, 0, 1},
-    {"ru phonetic: Ctrl+с", 0x421, Qt::ControlModifier, 39, 1, 0},
-    {"ru phonetic: Ctrl+б", 0x411, Qt::ControlModifier, 56, 0, 1},
-    {"us: Ctrl+S, once", Qt::Key_S, Qt::ControlModifier, 39, 1, 0},
-    {"us: Ctrl+B, once", Qt::Key_B, Qt::ControlModifier, 56, 0, 1},
-    {"dvorak: Ctrl+O on the key of S", Qt::Key_O, Qt::ControlModifier, 39, 0, 0},
-    {"ru: Ctrl+Shift+Ы", 0x42B, Qt::ControlModifier | Qt::ShiftModifier, 39, 0, 0},
-    {"ru: Ctrl+Alt+ы", 0x42B, Qt::ControlModifier | Qt::AltModifier, 39, 0, 0},
-    {"ru: ы alone", 0x42B, Qt::NoModifier, 39, 0, 0},
-    {"ru: Ctrl+в on the key of D", 0x412, Qt::ControlModifier, 40, 0, 0},
+    {"ru: Ctrl+ы", 0x42B, Qt::ControlModifier, 31, 1, 0},
+    {"ru: Ctrl+и", 0x418, Qt::ControlModifier, 48, 0, 1},
+    {"ru phonetic: Ctrl+с", 0x421, Qt::ControlModifier, 31, 1, 0},
+    {"ru phonetic: Ctrl+б", 0x411, Qt::ControlModifier, 48, 0, 1},
+    {"us: Ctrl+S, once", Qt::Key_S, Qt::ControlModifier, 31, 1, 0},
+    {"us: Ctrl+B, once", Qt::Key_B, Qt::ControlModifier, 48, 0, 1},
+    {"dvorak: Ctrl+O on the key of S", Qt::Key_O, Qt::ControlModifier, 31, 0, 0},
+    {"ru: Ctrl+Shift+Ы", 0x42B, Qt::ControlModifier | Qt::ShiftModifier, 31, 0, 0},
+    {"ru: Ctrl+Alt+ы", 0x42B, Qt::ControlModifier | Qt::AltModifier, 31, 0, 0},
+    {"ru: ы alone", 0x42B, Qt::NoModifier, 31, 0, 0},
+    {"ru: Ctrl+в on the key of D", 0x412, Qt::ControlModifier, 32, 0, 0},
     {"Ctrl+ы from a platform without key codes", 0x42B, Qt::ControlModifier, 0, 0, 0},
-    {"Ctrl+digit on the key of S", Qt::Key_1, Qt::ControlModifier, 39, 0, 0},
+    {"Ctrl+digit on the key of S", Qt::Key_1, Qt::ControlModifier, 31, 0, 0},
 };
 
 TEST_F(MainWindowTest, ShortcutsGoByTheKeyUnderALayoutWithoutLatinLetters) {
@@ -314,7 +315,7 @@ TEST_F(MainWindowTest, ShortcutsGoByTheKeyUnderALayoutWithoutLatinLetters) {
     QSignalSpy quickStarts(Window->mnuFileQuickStart, &QAction::triggered);
     QSignalSpy stepsBack(Window->mnuBack, &QAction::triggered);
     auto press = [this](int key, Qt::KeyboardModifiers modifiers, quint32 scanCode) {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode, 0, 0);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, scanCode ? NativeKeyCode(scanCode) : 0, 0, 0);
         QApplication::sendEvent(Window, &event);
     };
     for (const TKeyCase& c : KeyCases) {
