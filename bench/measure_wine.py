@@ -22,7 +22,6 @@ session keeps one. The rounds alternate between the programs.
 
 import os
 import shutil
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -46,15 +45,7 @@ def main():
         print("cannot measure without " + ", ".join(missing))
         return 1
 
-    background = xsession.read_bmp(os.path.join(data, "BKG.bmp"))
-    board_column = {background.pixel(200, y) for y in range(200, 300)}
-
-    def game_painted(client, window, attributes):
-        return client.pixel(window, 200, 300) in board_column
-
-    def minimal_painted(client, window, attributes):
-        return client.pixel(window, 200, 300) == (42, 51, 65)
-
+    game_painted, minimal_painted = measure.painted_checks(data)
     with tempfile.TemporaryDirectory(prefix="tollyra-wine-bench-") as root, xsession.XServer() as x:
         programs_folder = os.path.join(root, "Tollyra")
         shutil.copytree(folder, programs_folder)
@@ -96,14 +87,8 @@ def main():
             if server:
                 server.wait(60)
 
-    def median(name, index):
-        return statistics.median(r[index] for r in results[name])
-
     print(f"{rounds} rounds each under Wine, in turn, one Xvfb; medians")
-    print(f"{'':22}{'game':>9}{'minimal':>9}{'widgets':>9}{'game/minimal':>14}{'game/widgets':>14}")
-    for label, index, scale in (("start to painted, ms", 0, 1000), ("peak memory, MiB", 1, 1 / 1024)):
-        g, m, w = (median(name, index) * scale for name in ("game", "minimal", "widgets"))
-        print(f"{label:22}{g:9.1f}{m:9.1f}{w:9.1f}{g / m:14.2f}{g / w:14.2f}   (target: game/minimal <= 1.25)")
+    measure.print_ratios(results)
     print("exit codes:", sorted({r[2] for rs in results.values() for r in rs}))
     return 0
 

@@ -11,12 +11,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import xsession  # noqa: E402
-from play_test import Failure, balls, check, poll, reachable_target, settled  # noqa: E402
+from play_test import Failure, balls, check, close_game, move_a_ball, poll, settled  # noqa: E402
 from wine import Wine, missing as missing_wine  # noqa: E402
 
 SKIP = 77
@@ -134,37 +133,7 @@ def play(x, wine, game, reader, background, screenshot_path):
     differing = background_differences(shot, origin, background, board, reader)
     check(differing == 0, f"{differing} pixels of the board differ from BKG.bmp where no ball lies")
 
-    # A ball to the free cell farthest from it.
-    start = target = None
-    for cell in sorted(balls(board)):
-        target = reachable_target(board, cell)
-        if target:
-            start = cell
-            break
-    check(start is not None, "no ball can move")
-    color = board[start[1]][start[0]]
-
-    def click(column, row):
-        cx, cy, w, h = reader.cell_rect(column, row)
-        x.xdotool("mousemove", origin[0] + cx + w // 2, origin[1] + cy + h // 2, "click", "1")
-
-    print("moving", start, "to", target)
-    click(*start)
-    time.sleep(0.3)
-    click(*target)
-
-    def moved():
-        state = board_now()
-        if not state or not settled(state[2]):
-            return None
-        now = balls(state[2])
-        # The ball arrived, the others stayed, and three more grew in.
-        if now.get(target) == color and len(now) == 6 and all(
-                now.get(cell) == value for cell, value in balls(board).items() if cell != start):
-            return state
-        return None
-
-    poll("the ball to arrive and three new balls to grow in", moved, timeout=60)
+    move_a_ball(x, reader, origin, board, board_now, timeout=60)
 
     # "&Сохранить" from the menu, as a player picks it: a click on the
     # menu's title, then the keys within the open menu.
@@ -179,12 +148,7 @@ def play(x, wine, game, reader, background, screenshot_path):
         check(f.read().split()[:1] == [b"TollyraSave"], "tollyra.sav does not start with its magic word")
     check(x.find_window(ERROR_BOX, timeout=0.5) is None, f"an error box ('{ERROR_BOX}') after saving")
 
-    x.close_window(window)
-    try:
-        code = game.wait(60)
-    except subprocess.TimeoutExpired:
-        raise Failure("the game did not end after its window closed")
-    check(code == 0, f"closing the window ended the game with exit code {code}")
+    close_game(x, game, window, timeout=60)
 
 
 def popups(x):
