@@ -19,6 +19,7 @@ std::wstring CurrentUserSid();
 // The same for another process, where this account may ask; else empty.
 std::wstring ProcessUserSid(unsigned long processId);
 
-// A security descriptor, in the system's text form, that admits only this
-// account, with full access; empty when the account is unknown.
+// A security descriptor for a folder, in the system's text form, that admits
+// only this account, with full access, to it and all it will hold; empty
+// when the account is unknown.
 std::wstring OwnerOnlyDescriptor();

@@ -3,7 +3,7 @@ add_library(tollyra_ui STATIC
   Application.cpp Application.h
   BoardImage.cpp BoardImage.h
   Unit1.cpp Unit1.h
-  SingleInstance.h
+  SingleInstance.h SingleInstanceClaim.cpp SingleInstanceClaim.h
   KeyPosition.h
   PictureFile.h
   StartFolder.cpp StartFolder.h

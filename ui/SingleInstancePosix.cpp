@@ -19,12 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "storage/FileLock.h"
+#include "ui/SingleInstanceClaim.h"
 #include "storage/Files.h"
-
-const char* const TSingleInstance::LockName = ".tollyra.lock";
 
 namespace {
 
@@ -33,7 +31,7 @@ const char* const SocketName = ".tollyra.socket";
 const char* const ElsewhereName = ".tollyra.socket-path";
 const char Answer = '!';
 
-using Clock = std::chrono::steady_clock;
+using Clock = TClaimClock;
 
 bool MakeAddress(const std::string& path, sockaddr_un& address) {
     address = {};
@@ -99,12 +97,6 @@ std::string RecordedSocket() {
     return text.starts_with('/') ? text : std::string();
 }
 
-enum class TReply {
-    Answered,  // the running copy came forward
-    Unreached, // no channel to reach yet (a copy starting up) or any more
-    HungUp,    // the copy hung up without answering: it is closing
-    Silent,    // no answer before the deadline
-};
 
 // Connects to the socket at path and waits for the one-byte answer; the
 // connection itself is the request.
@@ -157,28 +149,7 @@ TSingleInstance::TSingleInstance() : state_(std::make_unique<TState>()) {}
 TSingleInstance::~TSingleInstance() { StopAnswering(); }
 
 TSingleInstance::TClaim TSingleInstance::Claim(std::chrono::milliseconds answerWait) {
-    const auto deadline = Clock::now() + answerWait;
-    for (;;) {
-        switch (state_->Lock.Take(LockName)) {
-            case TFileLock::TResult::Taken: Listen(); return TClaim::Ours;
-            case TFileLock::TResult::Refused: return TClaim::Unclaimed;
-            case TFileLock::TResult::Busy: break;
-        }
-        const TReply reply = Ask(deadline);
-        if (reply == TReply::Answered) return TClaim::GaveWay;
-        if (reply == TReply::Silent || Clock::now() >= deadline) break;
-        // A copy that is starting listens a moment after it took the lock;
-        // one that is closing lets go of the lock a moment after it stopped
-        // answering.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    // The silent copy may have ended meanwhile.
-    switch (state_->Lock.Take(LockName, std::chrono::milliseconds(300))) {
-        case TFileLock::TResult::Taken: Listen(); return TClaim::Ours;
-        case TFileLock::TResult::Refused: return TClaim::Unclaimed;
-        case TFileLock::TResult::Busy: break;
-    }
-    return TClaim::NotResponding;
+    return ClaimFolder(state_->Lock, answerWait, Ask, [this] { Listen(); });
 }
 
 // Holding the lock, this copy alone may remove what an earlier holder left.

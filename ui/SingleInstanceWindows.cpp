@@ -21,19 +21,17 @@
 
 #include <list>
 #include <string>
-#include <thread>
 
 #include "launcher/WindowsHelpers.h"
 #include "storage/FileLock.h"
-
-const char* const TSingleInstance::LockName = ".tollyra.lock";
+#include "ui/SingleInstanceClaim.h"
 
 namespace {
 
 const char Request = '?';
 const char Answer = '!';
 
-using Clock = std::chrono::steady_clock;
+using Clock = TClaimClock;
 
 std::wstring Hex(unsigned long long value, int digits) {
     std::wstring text(static_cast<std::size_t>(digits), L'0');
@@ -86,12 +84,6 @@ DWORD Exchange(HANDLE pipe, char& byte, bool write, Clock::time_point deadline) 
     return error;
 }
 
-enum class TReply {
-    Answered,  // the running copy came forward
-    Unreached, // no channel to reach yet (a copy starting up) or any more
-    HungUp,    // the copy hung up without answering: it is closing
-    Silent,    // no answer before the deadline
-};
 
 TReply Ask(Clock::time_point deadline) {
     const std::wstring name = PipeName();
@@ -117,8 +109,6 @@ TReply Ask(Clock::time_point deadline) {
     ::CloseHandle(pipe);
     return reply;
 }
-
-}  // namespace
 
 // One instance of the pipe: waiting for a start to connect, then for its
 // request, then, answered, for it to hang up.
@@ -174,6 +164,8 @@ struct TCall {
     QWinEventNotifier* Notifier = nullptr;
 };
 
+}  // namespace
+
 struct TSingleInstance::TState {
     TFileLock Lock;
     std::wstring Name;                        // the pipe's, while answering
@@ -185,9 +177,11 @@ namespace {
 
 // A new instance of the pipe, waiting for a start; null when none can be made.
 std::unique_ptr<TCall> NewInstance(const std::wstring& name, bool first) {
-    const std::wstring descriptor = OwnerOnlyDescriptor();
+    // Only this account, and nothing inherited.
+    const std::wstring sid = CurrentUserSid();
+    const std::wstring descriptor = L"D:P(A;;GA;;;" + sid + L")";
     PSECURITY_DESCRIPTOR security = nullptr;
-    if (descriptor.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+    if (sid.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
                                   descriptor.c_str(), SDDL_REVISION_1, &security, nullptr))
         return nullptr;
     SECURITY_ATTRIBUTES attributes{sizeof attributes, security, FALSE};
@@ -219,28 +213,7 @@ TSingleInstance::TSingleInstance() : state_(std::make_unique<TState>()) {}
 TSingleInstance::~TSingleInstance() { StopAnswering(); }
 
 TSingleInstance::TClaim TSingleInstance::Claim(std::chrono::milliseconds answerWait) {
-    const auto deadline = Clock::now() + answerWait;
-    for (;;) {
-        switch (state_->Lock.Take(LockName)) {
-            case TFileLock::TResult::Taken: Listen(); return TClaim::Ours;
-            case TFileLock::TResult::Refused: return TClaim::Unclaimed;
-            case TFileLock::TResult::Busy: break;
-        }
-        const TReply reply = Ask(deadline);
-        if (reply == TReply::Answered) return TClaim::GaveWay;
-        if (reply == TReply::Silent || Clock::now() >= deadline) break;
-        // A copy that is starting listens a moment after it took the lock;
-        // one that is closing lets go of the lock a moment after it stopped
-        // answering.
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    // The silent copy may have ended meanwhile.
-    switch (state_->Lock.Take(LockName, std::chrono::milliseconds(300))) {
-        case TFileLock::TResult::Taken: Listen(); return TClaim::Ours;
-        case TFileLock::TResult::Refused: return TClaim::Unclaimed;
-        case TFileLock::TResult::Busy: break;
-    }
-    return TClaim::NotResponding;
+    return ClaimFolder(state_->Lock, answerWait, Ask, [this] { Listen(); });
 }
 
 void TSingleInstance::Listen() {

@@ -24,7 +24,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         before_ = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::path(folder_.path().toStdU16String()));
+        // A folder name beyond ASCII, as a player's may be.
+        const auto folder = std::filesystem::path(folder_.path().toStdU16String()) / std::filesystem::path(u8"Игра");
+        std::filesystem::create_directory(folder);
+        std::filesystem::current_path(folder);
     }
     void TearDown() override { std::filesystem::current_path(before_); }
 

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,21 @@ TEST_F(StartFolderTest, LaterStartsKeepThePlayersFilesAndLayTheTableDownOnce) {
     EXPECT_EQ(Contents("Balls.bmp"), "shipped balls");
     EXPECT_FALSE(fs::exists("Leaders.tbl"));
     EXPECT_EQ(Contents("tollyra.sav"), "a saved game");
+}
+
+// A picture the game placed follows the one it ships; the player's own stays.
+TEST_F(StartFolderTest, PicturesItPlacedAreRefreshedWhenTheGameShipsNewOnes) {
+    Start();
+    fs::current_path(root);
+    Write(player / "BKG.bmp", "the player's own background");
+    for (const char* name : {"BKG.bmp", "Balls.bmp"}) {
+        Write(shipped / name, std::string("new ") + name);
+        fs::last_write_time(shipped / name, fs::last_write_time(shipped / name) + std::chrono::hours(1));
+    }
+    const TStartFolder folder = Start();
+    EXPECT_TRUE(folder.inPlayerFolder) << folder.message;
+    EXPECT_EQ(Contents("Balls.bmp"), "new Balls.bmp");
+    EXPECT_EQ(Contents("BKG.bmp"), "the player's own background");
 }
 
 // A file where the folder should be: the game runs in a folder of its own
