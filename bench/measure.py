@@ -73,6 +73,36 @@ def finish(x, process, window):
         return process.wait()
 
 
+def painted_checks(data):
+    """Whether the game's window and the minimal one show their own pixels."""
+    background = xsession.read_bmp(os.path.join(data, "BKG.bmp"))
+    # The game's window is painted once its board shows: below the menu, at
+    # x = 200, some pixel of the background's column 200 must appear.
+    board_column = {background.pixel(200, y) for y in range(200, 300)}
+
+    def game_painted(client, window, attributes):
+        return client.pixel(window, 200, 300) in board_column
+
+    def minimal_painted(client, window, attributes):
+        return client.pixel(window, 200, 300) == (42, 51, 65)
+
+    return game_painted, minimal_painted
+
+
+def print_ratios(results):
+    """The medians of start-up and peak memory of the game and the two
+    minimal windows, and their ratios; the median(name, index) it used.
+    results: per program, rounds of (seconds, peak KiB, ...)."""
+    def median(name, index):
+        return statistics.median(r[index] for r in results[name])
+
+    print(f"{'':22}{'game':>9}{'minimal':>9}{'widgets':>9}{'game/minimal':>14}{'game/widgets':>14}")
+    for label, index, scale in (("start to painted, ms", 0, 1000), ("peak memory, MiB", 1, 1 / 1024)):
+        g, m, w = (median(name, index) * scale for name in ("game", "minimal", "widgets"))
+        print(f"{label:22}{g:9.1f}{m:9.1f}{w:9.1f}{g / m:14.2f}{g / w:14.2f}   (target: game/minimal <= 1.25)")
+    return median
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -86,17 +116,7 @@ def main():
         print("cannot measure without " + ", ".join(missing))
         return 1
 
-    background = xsession.read_bmp(os.path.join(data, "BKG.bmp"))
-    # The game's window is painted once its board shows: below the menu, at
-    # x = 200, some pixel of the background's column 200 must appear.
-    board_column = {background.pixel(200, y) for y in range(200, 300)}
-
-    def game_painted(client, window, attributes):
-        return client.pixel(window, 200, 300) in board_column
-
-    def minimal_painted(client, window, attributes):
-        return client.pixel(window, 200, 300) == (42, 51, 65)
-
+    game_painted, minimal_painted = painted_checks(data)
     launcher = os.path.join(build, "bin", "tollyra")
     with tempfile.TemporaryDirectory(prefix="tollyra-bench-") as work, xsession.XServer() as x, \
          tempfile.TemporaryDirectory(prefix="tollyra-bench-home-") as data_home:
@@ -139,14 +159,8 @@ def main():
         finally:
             client.close()
 
-    def median(name, index):
-        return statistics.median(r[index] for r in results[name])
-
     print(f"{rounds} rounds each, in turn, one Xvfb; medians")
-    print(f"{'':22}{'game':>9}{'minimal':>9}{'widgets':>9}{'game/minimal':>14}{'game/widgets':>14}")
-    for label, index, scale in (("start to painted, ms", 0, 1000), ("peak memory, MiB", 1, 1 / 1024)):
-        g, m, w = (median(name, index) * scale for name in ("game", "minimal", "widgets"))
-        print(f"{label:22}{g:9.1f}{m:9.1f}{w:9.1f}{g / m:14.2f}{g / w:14.2f}   (target: game/minimal <= 1.25)")
+    median = print_ratios(results)
     g, m, w = (results[name][0][2] for name in ("game", "minimal", "widgets"))
     print(f"{'CPU in 10 s idle, ms':22}{g:9.2f}{m:9.2f}{w:9.2f}{'':28}   (target: game < 10 ms)")
     g, l = median("game", 0) * 1000, median("launcher", 0) * 1000

@@ -58,10 +58,11 @@ emulator="$root/scripts/windows/wine-run.sh;--template;$build/wine-template;--dl
 "${configure[@]}" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
 
 # The folder a player unpacks: the program, the pictures, Qt and the MinGW
-# runtime beside it, and the Windows platform plugin.
+# runtime beside it, and the Windows platform plugin. Made before the tests:
+# the end-to-end test plays the game from it. The game lays the first leader
+# table down itself, so none is shipped.
 if ((with_qt)); then
   folder="$build/Tollyra"
   rm -rf "$folder" "$build/Tollyra-windows.zip"
@@ -72,6 +73,9 @@ if ((with_qt)); then
   cp "$qt/plugins/styles/"*.dll "$folder/styles/" 2>/dev/null || rmdir "$folder/styles"
   for picture in BKG.bmp Balls.bmp BKG@2x.bmp Balls@2x.bmp; do cp "$root/data/$picture" "$folder/"; done
   (cd "$build" && zip -qr Tollyra-windows.zip Tollyra)
+fi
+ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
+if ((with_qt)); then
   # The setup program, and the installer's own test under Wine.
   version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
   setup="$build/tollyra-$version-setup.exe"

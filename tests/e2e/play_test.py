@@ -60,6 +60,41 @@ def reachable_target(board, start):
     return max(seen, key=seen.get) if seen else None
 
 
+def move_a_ball(x, reader, origin, board, board_now, timeout=30.0):
+    """Moves the first ball that can move to the free cell farthest from it,
+    by two clicks, and waits until it arrived, the others stayed and the
+    spawn brought three; then board_now()'s (shot, origin, cells)."""
+    start = target = None
+    for cell in sorted(balls(board)):
+        target = reachable_target(board, cell)
+        if target:
+            start = cell
+            break
+    check(start is not None, "no ball can move")
+    color = board[start[1]][start[0]]
+
+    def click(column, row):
+        cx, cy, w, h = reader.cell_rect(column, row)
+        x.xdotool("mousemove", origin[0] + cx + w // 2, origin[1] + cy + h // 2, "click", "1")
+
+    print("moving", start, "to", target)
+    click(*start)
+    time.sleep(0.3)
+    click(*target)
+
+    def moved():
+        state = board_now()
+        if not state or not settled(state[2]):
+            return None
+        now = balls(state[2])
+        if now.get(target) == color and len(now) == 6 and all(
+                now.get(cell) == value for cell, value in balls(board).items() if cell != start):
+            return state
+        return None
+
+    return poll("the ball to arrive and three new balls to grow in", moved, timeout)
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
@@ -120,35 +155,7 @@ def run(x, game, reader, work, screenshot_path):
     # under the menu.
     check(origin[0] == 394 and 169 < origin[1] < 169 + 60, f"board at {origin}")
 
-    def click(column, row):
-        cx, cy, w, h = reader.cell_rect(column, row)
-        x.xdotool("mousemove", origin[0] + cx + w // 2, origin[1] + cy + h // 2, "click", "1")
-
-    start = None
-    for cell in sorted(balls(board)):
-        target = reachable_target(board, cell)
-        if target:
-            start = cell
-            break
-    check(start is not None, "no ball can move")
-    color = board[start[1]][start[0]]
-    print("moving", start, "to", target)
-    click(*start)
-    time.sleep(0.3)
-    click(*target)
-
-    def moved():
-        state = board_now()
-        if not state or not settled(state[2]):
-            return None
-        now = balls(state[2])
-        # The ball arrived, the others stayed, and the spawn brought three.
-        if now.get(target) == color and len(now) == 6 and all(
-                now.get(cell) == value for cell, value in balls(board).items() if cell != start):
-            return state
-        return None
-
-    shot, _, after = poll("the ball to arrive and three new balls to grow in", moved)
+    shot, _, after = move_a_ball(x, reader, origin, board, board_now)
     undo = os.path.join(work, "~tollyra.sav")
     check(os.path.exists(undo), "no undo snapshot was written for the move")
     with open(undo, "rb") as snapshot:
@@ -168,11 +175,11 @@ def run(x, game, reader, work, screenshot_path):
     close_game(x, game, window)
 
 
-def close_game(x, game, window):
+def close_game(x, game, window, timeout=30):
     """Closes the main window as a window manager would; the program must end cleanly."""
     x.close_window(window)
     try:
-        code = game.wait(30)
+        code = game.wait(timeout)
     except subprocess.TimeoutExpired:
         raise Failure("the program did not end after its window closed")
     check(code == 0, f"exit code {code}")

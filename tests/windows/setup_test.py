@@ -18,6 +18,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import xsession  # noqa: E402
+from wine import Wine  # noqa: E402
 
 UNINSTALL_KEY = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tollyra]"
 failures = []
@@ -28,59 +29,6 @@ def check(ok, what):
     if not ok:
         failures.append(what)
     return ok
-
-
-class Wine:
-    """A fresh Wine prefix in a temporary folder, with everything Wine would
-    otherwise write into the user's home (menus, desktop links) kept there."""
-
-    def __init__(self, root, display=None):
-        self.prefix = os.path.join(root, "prefix")
-        home = os.path.join(root, "home")
-        os.makedirs(home)
-        self.env = dict(os.environ, WINEPREFIX=self.prefix, WINEDEBUG="-all", HOME=home,
-                        XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_DATA_HOME=os.path.join(home, "data"),
-                        XDG_CACHE_HOME=os.path.join(home, "cache"),
-                        WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d")
-        if display:
-            self.env["DISPLAY"] = display
-        else:
-            self.env.pop("DISPLAY", None)
-
-    def run(self, *args, timeout=600):
-        result = subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=timeout)
-        self.wait()
-        return result.returncode
-
-    def start(self, *args):
-        return subprocess.Popen(["wine", *args], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def wait(self):
-        subprocess.run(["wineserver", "-w"], env=self.env, timeout=600)
-
-    def stop(self):
-        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60)
-
-    def path(self, windows_path):
-        """The Linux path of a path on drive C."""
-        assert windows_path[:3].upper() == "C:\\"
-        return os.path.join(self.prefix, "drive_c", *windows_path[3:].split("\\"))
-
-    def key(self, hive, key):
-        """The values of one registry key as Wine stores it (system: the
-        machine's, user: the user's), or None."""
-        with open(os.path.join(self.prefix, hive + ".reg"), encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        start = text.find(key)
-        if start < 0:
-            return None
-        end = text.find("\n[", start + 1)
-        values = {}
-        for line in text[start:end if end > 0 else None].splitlines()[1:]:
-            if line.startswith('"') and "=" in line:
-                name, value = line.split("=", 1)
-                values[name.strip('"')] = value.strip('"')
-        return values
 
 
 def link_target(path):
@@ -162,11 +110,8 @@ def main():
                   and "Uninstall.exe" in entry.get("UninstallString", ""),
                   f"the installed programs list names Tollyra with icon, version, size and uninstall command {entry}")
 
-            user = os.path.join(wine.prefix, "drive_c", "users", os.environ.get("USER") or "root")
-            if not os.path.isdir(user):
-                user = next(os.path.join(wine.prefix, "drive_c", "users", u)
-                            for u in os.listdir(os.path.join(wine.prefix, "drive_c", "users")) if u != "Public")
-            player = os.path.join(user, "AppData", "Local", "Tollyra")
+            user = wine.user_folder()
+            player = wine.player_folder()
             check(not os.path.exists(player), "the setup writes nothing into the player's folder")
             start_game(x, wine, target or os.path.join(install, "tollyra.exe"), player)
 
