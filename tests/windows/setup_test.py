@@ -22,12 +22,12 @@ from wine import Wine  # noqa: E402
 
 UNINSTALL_KEY = r"[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tollyra]"
 failures = []
+passed = []
 
 
 def check(ok, what):
     print(("ok: " if ok else "FAIL: ") + what, flush=True)
-    if not ok:
-        failures.append(what)
+    (passed if ok else failures).append(what)
     return ok
 
 
@@ -151,6 +151,7 @@ def main():
                   "the current-user install uninstalls silently and completely")
         finally:
             wine.stop()
+    print(f"{len(passed)} passed, {len(failures)} failed")
     return 1 if failures else 0
 
 
