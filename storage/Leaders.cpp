@@ -1,7 +1,6 @@
 #include "storage/Leaders.h"
 
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "engine/GameState.h"
