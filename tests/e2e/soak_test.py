@@ -12,14 +12,26 @@ window goes away only when an exit was allowed (after the exit command or a
 click on the close button), and then the program ends within a minute (the
 sanitizer build checks for leaks after the window went); at every end of
 the program its exit code is 0 and its output holds nothing at all (no
-sanitizer report, no Qt warning). The input keeps off what belongs to the
-window manager alone: the title bar's other buttons, the desktop's wheel.
+sanitizer report, no Qt warning).
+
+What the window manager does on the random input is play too: a click on a
+box's title bar iconifies the box and, under openbox, the main window with
+it; the wheel there shades it; its frame's menu sends it to another
+desktop. The soak brings such a window back as a player would, from the
+task list (which switches to its desktop, un-shades and raises it), and
+plays on. Gone is only a main window destroyed or withdrawn: the program
+must then end.
 
 usage: soak_test.py TOLLYRA DATA_DIR [SECONDS] [SEED]
-Exit 0: passed; 1: failed; 77: skipped (the X tools or openbox are missing).
+SEED is a number, "commit" (one derived from the checkout's commit, or
+without git from its files: the same tree replays the same sequences), or
+left out for a fresh one; TOLLYRA_SOAK_SEED, a number or "fresh", overrides
+it. Exit 0: passed; 1: failed; 77: skipped (the X tools or openbox are
+missing).
 """
 
 import collections
+import hashlib
 import os
 import random
 import shutil
@@ -148,7 +160,11 @@ class Soak:
                                            xsession.read_bmp(os.path.join(data, "Balls.bmp")))
         self.figures = dict(actions=0, answers=0, boxes_closed=0, games_ended=0, name_prompts=0,
                             leaders_windows=0, loads_of_full_board=0, starts=0, probes=0, exits_by_chance=0,
-                            probes_hidden=0)
+                            probes_hidden=0, brought_back=0)
+        # Each way a window was found hidden: how often, and the inputs
+        # that led there the first time.
+        self.hidden = collections.Counter()
+        self.hidden_after = {}
         self.exit_allowed_until = 0.0
         self.slowest_probe = 0.0
         self.seen = {}  # visible windows of the program: id -> name
@@ -303,7 +319,32 @@ class Soak:
             # manager's, not the program's to answer for.
             button, clicks = button if button in (1, 2, 3) else self.rng.choice((1, 1, 2, 3)), "1"
         button = button or self.rng.choice((1, 1, 1, 2, 3, 3, 4, 5))
+        self.click(sx, sy, button, clicks)
+
+    def click(self, sx, sy, button=1, clicks="1"):
+        self.x.note("a click on " + self.target(sx, sy))
         self.x.xdotool("mousemove", sx, sy, "click", "--repeat", clicks, button)
+
+    def target(self, sx, sy):
+        """What lies under a screen point, for the notes: a menu, a part of
+        a window (its title bar told by the distance from its right end,
+        where the buttons are), or the desktop."""
+        for window, _ in self.d.popups():
+            place = self.d.place(window)
+            if place and place[0] <= sx < place[0] + place[2] and place[1] <= sy < place[1] + place[3]:
+                return "a menu"
+        for window in reversed(self.d.clients()):
+            attributes, outer, place = self.d.attributes(window), self.d.outer_geometry(window), self.d.place(window)
+            if not attributes or attributes.map_state != 2 or not outer or not place or \
+                    not (outer[0] <= sx < outer[0] + outer[2] and outer[1] <= sy < outer[1] + outer[3]):
+                continue
+            name = "the main window" if window == self.main else repr(self.d.name(window))
+            if place[0] <= sx < place[0] + place[2] and place[1] <= sy < place[1] + place[3]:
+                return "the inside of " + name
+            if sy < place[1]:
+                return f"the title bar of {name}, {outer[0] + outer[2] - sx} px from its right end"
+            return "the frame of " + name
+        return "the desktop"
 
     def on_desktop(self, sx, sy):
         """Whether a screen point lies outside every managed window."""
@@ -366,7 +407,7 @@ class Soak:
         self.may_exit()
         menu = self.rng.randrange(3)
         left, top = self.place[:2]
-        self.x.xdotool("mousemove", left + self.titles[menu][0], top + self.titles[menu][1], "click", "1")
+        self.click(left + self.titles[menu][0], top + self.titles[menu][1])
         deadline = time.monotonic() + 5
         popups = []
         while not popups and time.monotonic() < deadline:
@@ -384,7 +425,7 @@ class Soak:
             if menu == 0 and y > place[1] + place[3] - 26:
                 self.x.xdotool("key", "Escape")
                 return
-            self.x.xdotool("mousemove", x, y, "click", "1")
+            self.click(x, y)
         else:
             self.click_board()
 
@@ -418,6 +459,9 @@ class Soak:
                 self.x.xdotool("key", "Escape")
             elif others:
                 self.x.close_window(others[-1])
+            elif self.state_of(self.main):
+                # Hidden by the window manager: back first, as a player would.
+                self.x.xdotool("windowactivate", self.main)
             elif time.monotonic() - last > 10:
                 way = self.rng.random()
                 if way < 0.4:
@@ -479,9 +523,11 @@ class Soak:
                 self.may_exit()
             elif self.on_title_bar(*point) and time.monotonic() >= self.exit_allowed_until:
                 return
-            self.x.xdotool("mousemove", *point, "click", "1")
+            self.click(*point)
 
     def act(self):
+        if not self.bring_back():
+            return
         shown = self.windows()
         if any(owner != self.game.pid for _, owner in self.d.popups()):
             # A click beside the window opened a menu of the window
@@ -525,11 +571,8 @@ class Soak:
     def probe(self):
         self.alive()
         starts = self.figures["starts"]
-        if not self.main_viewable():
-            self.window_gone()
+        if not self.bring_back():
             return
-        # The window manager may have moved the window (a click on its frame).
-        self.place = self.d.place(self.main) or self.place
         left, top, width, height = self.place
         took = self.d.expose_probe(self.main, 2, height - 14, 60, 10, PROBE_TIMEOUT)
         self.alive()
@@ -540,9 +583,14 @@ class Soak:
             self.figures["probes_hidden"] += 1
             return
         if took is None:
-            if not self.main_viewable():
+            ways = self.state_of(self.main)
+            if ways is None:
                 # It went while the probe looked: an exit, not a hang.
                 self.window_gone()
+                return
+            if ways:
+                # Hidden while the probe looked: nothing to repaint.
+                self.bring_back()
                 return
             # Where the program is, taken while it is still there to ask.
             where = f"process state {self.process_state()}\n" + self.stacks()
@@ -554,27 +602,98 @@ class Soak:
         self.figures["probes"] += 1
         self.slowest_probe = max(self.slowest_probe, took)
 
-    def window_state(self):
-        """How the main window is shown, as the X server and the window
-        manager tell it."""
-        attributes = self.d.attributes(self.main)
+    def window_state(self, window=None):
+        """How a window (the main one unless told) is shown, as the X
+        server and the window manager tell it."""
+        window = window or self.main
+        attributes = self.d.attributes(window)
         if attributes is None:
-            return "the main window is destroyed"
-        names = [self.d.atom_name(atom) for atom in self.d.property(self.main, "_NET_WM_STATE")]
-        wm_state = self.d.property(self.main, "WM_STATE")
+            return "the window is destroyed"
+        names = [self.d.atom_name(atom) for atom in self.d.property(window, "_NET_WM_STATE")]
+        wm_state = self.d.property(window, "WM_STATE")
         return (f"map state {attributes.map_state}, WM_STATE {wm_state[:1]}, _NET_WM_STATE {names}, "
-                f"on desktop {self.d.property(self.main, '_NET_WM_DESKTOP')[:1]} of "
+                f"on desktop {self.d.property(window, '_NET_WM_DESKTOP')[:1]} of "
                 f"{self.d.property(self.d.root, '_NET_CURRENT_DESKTOP')[:1]} shown, "
-                f"frame at {self.d.outer_geometry(self.main)}")
+                f"frame at {self.d.outer_geometry(window)}")
 
-    def main_viewable(self):
-        attributes = self.d.attributes(self.main)
-        return attributes is not None and attributes.map_state == 2
+    # What the window manager did.
+
+    def state_of(self, window):
+        """How the window manager holds a window of the program: None when
+        the window is destroyed or withdrawn (no longer managed), else the
+        ways it is hidden, none when it shows."""
+        attributes = self.d.attributes(window)
+        wm_state = self.d.property(window, "WM_STATE")
+        if attributes is None or not wm_state or wm_state[0] == 0 or window not in self.d.clients():
+            return None
+        # Openbox marks a window iconic (WM_STATE 3) when it is iconified,
+        # shaded or on another desktop than the one shown; the window's
+        # own states and desktop tell which.
+        ways = []
+        states = self.d.property(window, "_NET_WM_STATE")
+        if self.d.atom("_NET_WM_STATE_HIDDEN") in states:
+            ways.append("iconified")
+        if self.d.atom("_NET_WM_STATE_SHADED") in states:
+            ways.append("shaded")
+        desktop = [d & 0xFFFFFFFF for d in self.d.property(window, "_NET_WM_DESKTOP")[:1]]
+        current = self.d.property(self.d.root, "_NET_CURRENT_DESKTOP")[:1]
+        if desktop and current and desktop[0] not in (current[0], 0xFFFFFFFF):
+            ways.append("on another desktop")
+        if not ways and wm_state[0] == 3:
+            ways.append("iconic")
+        if not ways and attributes.map_state != 2:
+            # The desktop shown, or a moment of a change.
+            ways.append("not viewable")
+        return ways
+
+    def bring_back(self):
+        """Brings back every window of the program the window manager hid
+        on the random input, as a player would from the task list: that
+        switches to the window's desktop, un-iconifies it with its group,
+        un-shades and raises it. True once the main window shows again
+        (its place read afresh: it may have moved); False when it was gone
+        and window_gone judged that."""
+        deadline = time.monotonic() + 30
+        asked, hidden_since = {}, {}
+        while True:
+            ways = self.state_of(self.main)
+            if ways is None:
+                self.window_gone()
+                return False
+            hidden = [(self.main, ways)] if ways else []
+            for window in self.d.clients():
+                if window != self.main and self.d.pid_of(window) == self.game.pid:
+                    # A box that is not viewable is coming or going.
+                    other = [way for way in self.state_of(window) or [] if way != "not viewable"]
+                    if other:
+                        hidden.append((window, other))
+            if not hidden:
+                self.place = self.d.place(self.main) or self.place
+                return True
+            now = time.monotonic()
+            if now > deadline:
+                raise Failure("the window manager did not bring back " +
+                              ", ".join(f"{self.seen.get(w, w)} ({', '.join(ways)})" for w, ways in hidden) +
+                              f" within 30 s ({self.window_state()})\n" + self.x.last_inputs())
+            for window, ways in hidden:
+                since = hidden_since.setdefault(window, now)
+                if ways == ["not viewable"] and now - since < 1:
+                    continue  # an exit under way withdraws it next
+                if now - asked.get(window, 0) < 3:
+                    continue
+                if window not in asked:
+                    kind = ", ".join(ways) + (" (the main window)" if window == self.main else " (a box)")
+                    self.hidden[kind] += 1
+                    self.hidden_after.setdefault(kind, self.window_state(window) + "; " + self.x.last_inputs())
+                    self.figures["brought_back"] += 1
+                self.x.xdotool("windowactivate", window)
+                asked[window] = now
+            time.sleep(0.05)
 
     def window_gone(self):
-        """The main window is no longer shown. Only an ending program takes
-        it away, and the sanitizer build lives on for its leak check after
-        the window went: wait for the process and judge how it ended."""
+        """The main window is destroyed or withdrawn. Only an ending program
+        takes it away, and the sanitizer build lives on for its leak check
+        after the window went: wait for the process and judge how it ended."""
         allowed = time.monotonic() < self.exit_allowed_until
         try:
             code = self.game.wait(EXIT_TIMEOUT)
@@ -681,18 +800,58 @@ def leader_entries(work):
     return sum(1 for line in words if line.endswith(b"#") and line != b"#")
 
 
+def commit_seed():
+    """A seed from the commit of the checkout the soak belongs to: every
+    commit tries new sequences, the same commit replays them. Where git or
+    its history is missing (a source archive, a checkout of another user),
+    one from the checkout's files instead: the same tree, the same seed."""
+    root = os.path.dirname(os.path.dirname(HERE))
+    try:
+        head = subprocess.run(["git", "-C", root, "rev-parse", "--verify", "HEAD"], capture_output=True, text=True,
+                              timeout=30)
+        if head.returncode == 0 and head.stdout.strip():
+            return int(head.stdout.strip()[:8], 16) & 0x7FFFFFFF, "commit " + head.stdout.strip()[:12]
+    except (OSError, subprocess.TimeoutExpired):
+        pass
+    digest = hashlib.sha256()
+    for folder, folders, files in os.walk(root):
+        # Build folders and hidden ones are not the tree's own.
+        folders[:] = sorted(f for f in folders if not f.startswith((".", "build")))
+        for name in sorted(files):
+            path = os.path.join(folder, name)
+            digest.update(os.path.relpath(path, root).encode() + b"\0")
+            with open(path, "rb") as content:
+                digest.update(content.read() + b"\0")
+    return int(digest.hexdigest()[:8], 16) & 0x7FFFFFFF, "the files of a tree without git history"
+
+
+def choose_seed(asked):
+    """The seed and where it came from, for SEED and TOLLYRA_SOAK_SEED."""
+    asked = os.environ.get("TOLLYRA_SOAK_SEED") or asked
+    if asked == "commit":
+        return commit_seed()
+    if asked in (None, "fresh"):
+        return random.SystemRandom().randrange(1 << 31), "fresh"
+    return int(asked), "given"
+
+
 def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
     program, data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 60
-    seed = int(sys.argv[4]) if len(sys.argv) > 4 else random.SystemRandom().randrange(1 << 31)
+    seed, source = choose_seed(sys.argv[4] if len(sys.argv) > 4 else None)
     missing = xsession.missing_tools(window_manager=True)
     if missing:
         print("SKIPPED: missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
         return SKIP
-    print(f"soak: seed {seed}, {seconds:.0f} s (again: bench/soak.sh {seconds:.0f} {seed})", flush=True)
+    # The same run again: this script with the seed, without keep-going
+    # unless this run had it.
+    keep_going = os.environ.get("TOLLYRA_SOAK_KEEP_GOING") == "1"
+    replay = ("TOLLYRA_SOAK_KEEP_GOING=1 " if keep_going else "") + " ".join(
+        [sys.executable, "-u", os.path.abspath(__file__), program, data, f"{seconds:g}", str(seed)])
+    print(f"soak: seed {seed} ({source}), {seconds:.0f} s", flush=True)
     with tempfile.TemporaryDirectory(prefix="tollyra-soak-") as work, \
             xsession.XServer(window_manager=True) as x:
         xsession.lay_out_folder(work, data)
@@ -701,7 +860,6 @@ def main():
         soak = Soak(program, data, seconds, seed, work, x, client)
         started = time.monotonic()
         failure = None
-        keep_going = os.environ.get("TOLLYRA_SOAK_KEEP_GOING") == "1"
         try:
             soak.run(keep_going)
         except Failure as caught:
@@ -720,6 +878,11 @@ def main():
               f"{figures['probes_hidden']} more found the spot hidden)")
         files = sorted(name for name in os.listdir(work) if not name.startswith("output-"))
         print(f"soak: leader entries {leader_entries(work)}; files: {' '.join(files)}")
+        if soak.hidden:
+            print(f"soak: {figures['brought_back']} windows hidden by the window manager brought back: " +
+                  ", ".join(f"{count} x {kind}" for kind, count in soak.hidden.most_common()))
+            for kind, inputs in soak.hidden_after.items():
+                print(f"  first {kind}, after " + inputs.replace("\n", "\n  "))
         if soak.faults:
             kinds = {}
             for fault in soak.faults:
@@ -733,9 +896,11 @@ def main():
             if soak.log and not soak.log.closed:
                 soak.log.close()
                 print(soak.output()[-6000:])
+            print("replay this run: " + replay)
             return 1
         if soak.faults:
             print(f"FAILED (seed {seed})")
+            print("replay this run: " + replay)
             return 1
     print("passed")
     return 0
