@@ -20,7 +20,9 @@ it; the wheel there shades it; its frame's menu sends it to another
 desktop. The soak brings such a window back as a player would, from the
 task list (which switches to its desktop, un-shades and raises it), and
 plays on. Gone is only a main window destroyed or withdrawn: the program
-must then end.
+must then end. Clicks keep off the main window's own title bar except when
+an exit is allowed (its close button ends the program), and off the
+desktop's wheel.
 
 usage: soak_test.py TOLLYRA DATA_DIR [SECONDS] [SEED]
 SEED is a number, "commit" (one derived from the checkout's commit, or
@@ -735,6 +737,9 @@ class Soak:
         deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
             self.alive()
+            if self.state_of(self.main):
+                # Hidden, maybe with a box that still wants an answer.
+                self.bring_back()
             if self.d.popups():
                 self.x.xdotool("key", "Escape")
                 time.sleep(0.2)
@@ -822,7 +827,7 @@ def commit_seed():
             digest.update(os.path.relpath(path, root).encode() + b"\0")
             with open(path, "rb") as content:
                 digest.update(content.read() + b"\0")
-    return int(digest.hexdigest()[:8], 16) & 0x7FFFFFFF, "the files of a tree without git history"
+    return int(digest.hexdigest()[:8], 16) & 0x7FFFFFFF, "the files of a tree without git"
 
 
 def choose_seed(asked):
@@ -851,6 +856,11 @@ def main():
     keep_going = os.environ.get("TOLLYRA_SOAK_KEEP_GOING") == "1"
     replay = ("TOLLYRA_SOAK_KEEP_GOING=1 " if keep_going else "") + " ".join(
         [sys.executable, "-u", os.path.abspath(__file__), program, data, f"{seconds:g}", str(seed)])
+    build = os.path.dirname(os.path.dirname(program))
+    if os.environ.get("TOLLYRA_TEST_TIMEOUT") and not keep_going and \
+            os.path.exists(os.path.join(build, "CTestTestfile.cmake")):
+        # Run by CTest, which sets that variable.
+        replay += f"\n  or: TOLLYRA_SOAK_SEED={seed} ctest --test-dir {build} -R '^soak_e2e$' --output-on-failure"
     print(f"soak: seed {seed} ({source}), {seconds:.0f} s", flush=True)
     with tempfile.TemporaryDirectory(prefix="tollyra-soak-") as work, \
             xsession.XServer(window_manager=True) as x:
