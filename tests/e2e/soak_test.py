@@ -626,7 +626,8 @@ class Soak:
         ways it is hidden, none when it shows."""
         attributes = self.d.attributes(window)
         wm_state = self.d.property(window, "WM_STATE")
-        if attributes is None or not wm_state or wm_state[0] == 0 or window not in self.d.clients():
+        # Withdrawing a window takes its WM_STATE away (or sets it to 0).
+        if attributes is None or not wm_state or wm_state[0] == 0:
             return None
         # Openbox marks a window iconic (WM_STATE 3) when it is iconified,
         # shaded or on another desktop than the one shown; the window's
@@ -683,6 +684,10 @@ class Soak:
                     continue  # an exit under way withdraws it next
                 if now - asked.get(window, 0) < 3:
                     continue
+                if any(owner != self.game.pid for _, owner in self.d.popups()):
+                    # A menu of the window manager, or its moving of a
+                    # window, holds the input: leave it first.
+                    self.x.xdotool("key", "Escape")
                 if window not in asked:
                     kind = ", ".join(ways) + (" (the main window)" if window == self.main else " (a box)")
                     self.hidden[kind] += 1
