@@ -195,3 +195,50 @@ class Desktop(xsession.XClient):
         finally:
             self.x.XDestroyWindow(self.display, cover)
             self.x.XSync(self.display, 0)
+
+
+class HidingRequests(xsession.XClient):
+    """Watches what clients ask of the window manager to hide a window:
+    iconify (WM_CHANGE_STATE), add the hidden or shaded state, or move to
+    another desktop. Input from the keyboard and the mouse never sends
+    these, and neither does a task list bringing a window back, so each one
+    names what a program did itself. Its own connection, so that the events
+    of the root window pile up nowhere else."""
+
+    def __init__(self, display):
+        super().__init__(display)
+        x, vp, ul = self.x, ctypes.c_void_p, ctypes.c_ulong
+        x.XSelectInput.argtypes = [vp, ul, ctypes.c_long]
+        x.XPending.argtypes = [vp]
+        x.XNextEvent.argtypes = [vp, vp]
+        x.XFlush.argtypes = [vp]
+        names = ("WM_CHANGE_STATE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_SHADED",
+                 "_NET_WM_DESKTOP", "_NET_CURRENT_DESKTOP")
+        self.atoms = {name: x.XInternAtom(self.display, name.encode(), 0) for name in names}
+        # Messages to the window manager go to the root window with the
+        # substructure masks: SubstructureNotifyMask lets them reach us too.
+        x.XSelectInput(self.display, self.root, 1 << 19)
+        x.XFlush(self.display)
+
+    def since_last(self):
+        """(window, what was asked: iconify, hide, shade, move to desktop N)
+        for each request to hide a window since the last call."""
+        found = []
+        event = (ctypes.c_long * 24)()
+        atoms = self.atoms
+        while self.x.XPending(self.display):
+            self.x.XNextEvent(self.display, event)
+            if event[0] & 0xFFFFFFFF != 33:  # ClientMessage
+                continue
+            window, kind, data = event[4], event[5], [value & 0xFFFFFFFF for value in event[7:12]]
+            if kind == atoms["WM_CHANGE_STATE"] and data[0] == 3:
+                found.append((window, "iconify"))
+            elif kind == atoms["_NET_WM_STATE"] and data[0] in (1, 2):
+                for state, word in (("_NET_WM_STATE_HIDDEN", "hide"), ("_NET_WM_STATE_SHADED", "shade")):
+                    if atoms[state] in data[1:3]:
+                        found.append((window, word))
+            elif kind == atoms["_NET_WM_DESKTOP"]:
+                current = self.property(self.root, "_NET_CURRENT_DESKTOP")[:1]
+                if current and data[0] not in (current[0], 0xFFFFFFFF):
+                    found.append((window, f"move to desktop {data[0]}"))
+        return found

@@ -20,7 +20,8 @@ it; the wheel there shades it; its frame's menu sends it to another
 desktop. The soak brings such a window back as a player would, from the
 task list (which switches to its desktop, un-shades and raises it), and
 plays on. Gone is only a main window destroyed or withdrawn: the program
-must then end. Clicks keep off the main window's own title bar except when
+must then end. The program asking the window manager to hide a window of
+its own (iconify, shade, another desktop) is a fault. Clicks keep off the main window's own title bar except when
 an exit is allowed (its close button ends the program), and off the
 desktop's wheel.
 
@@ -157,6 +158,7 @@ class Soak:
     def __init__(self, program, data, seconds, seed, work, x, client):
         self.program, self.seconds, self.seed, self.work = program, seconds, seed, work
         self.x, self.d = Input(x), client
+        self.requests = desktop.HidingRequests(x.display)
         self.rng = random.Random(seed)
         self.reader = xsession.BoardReader(xsession.read_bmp(os.path.join(data, "BKG.bmp")),
                                            xsession.read_bmp(os.path.join(data, "Balls.bmp")))
@@ -656,6 +658,11 @@ class Soak:
         un-shades and raises it. True once the main window shows again
         (its place read afresh: it may have moved); False when it was gone
         and window_gone judged that."""
+        for window, what in self.requests.since_last():
+            # Only the program asks that of its own windows: a fault.
+            if self.d.pid_of(window) == self.game.pid:
+                raise Failure(f"the program itself asked the window manager to {what} its window "
+                              f"{self.d.name(window)!r} ({self.window_state(window)})\n" + self.x.last_inputs())
         deadline = time.monotonic() + 30
         asked, hidden_since = {}, {}
         while True:
