@@ -2,7 +2,9 @@
 # Random play in the real window of the sanitizer build, under its own Xvfb
 # and openbox, for as long as asked:
 #   bench/soak.sh [SECONDS] [SEED]
-# prints the seed and the figures (actions, answers to boxes, games ended).
+# with a fresh seed unless given one (the test command's soak takes its seed
+# from the commit); prints the seed and the figures (actions, answers to
+# boxes, games ended, windows the window manager hid and the soak brought back).
 # Unlike the test, it records each fault, starts the program afresh and plays on.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
