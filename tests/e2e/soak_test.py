@@ -837,8 +837,11 @@ def commit_seed():
         for name in sorted(files):
             path = os.path.join(folder, name)
             digest.update(os.path.relpath(path, root).encode() + b"\0")
-            with open(path, "rb") as content:
-                digest.update(content.read() + b"\0")
+            try:
+                with open(path, "rb") as content:
+                    digest.update(content.read() + b"\0")
+            except OSError:
+                pass  # not a file to read (a socket, a dangling link)
     return int(digest.hexdigest()[:8], 16) & 0x7FFFFFFF, "the files of a tree without git"
 
 
