@@ -206,17 +206,26 @@ class Soak:
             time.sleep(0.05)
         if self.main is None:
             raise Failure("the main window never showed")
-        self.place = self.d.place(self.main)
-        shot = self.x.screenshot()
         origin = None
         deadline = time.monotonic() + 30
-        while origin is None and time.monotonic() < deadline:
-            origin = self.reader.find_origin(shot, self.place[:2])
+        while origin is None:
+            if any(owner != self.game.pid for _, owner in self.d.popups()):
+                # A menu of the window manager, opened by the last input
+                # before the program ended, still covers the screen.
+                self.x.xdotool("key", "Escape")
+            # The window may still move once its frame is known: the board
+            # is looked for where the window is, before and after the shot.
+            self.place = self.d.place(self.main)
+            shot = self.x.screenshot()
+            if self.place and self.place == self.d.place(self.main):
+                origin = self.reader.find_origin(shot, self.place[:2])
             if origin is None:
+                if time.monotonic() > deadline:
+                    others = [(window, self.d.name(window), self.d.pid_of(window), self.d.outer_geometry(window))
+                              for window in self.d.clients()]
+                    raise Failure(f"the board never showed (the main window at {self.place}: {self.window_state()}; "
+                                  f"windows {others}; menus {self.d.popups()})\n" + self.x.last_inputs())
                 time.sleep(0.1)
-                shot = self.x.screenshot()
-        if origin is None:
-            raise Failure("the board never showed")
         self.board = (origin[0] - self.place[0], origin[1] - self.place[1])
         self.seen = {self.main: MAIN}
         if self.titles is None:
