@@ -109,19 +109,42 @@ class Desktop(xsession.XClient):
 
     def popups_of(self, pid):
         """Viewable unmanaged top-level windows of a process: open menus."""
-        return [window for window, owner in self.popups() if owner == pid]
+        return [window for window, owner in self.popups(managers_own=False) if owner == pid]
 
-    def popups(self):
-        """Viewable unmanaged top-level windows with their process (None
-        for the window manager's own menus)."""
+    def popups(self, managers_own=True):
+        """Viewable unmanaged top-level windows with their process: the
+        open menus of programs, which bypass the window manager, and
+        (with None) the window manager's own menus and pop-ups (switching
+        desktops, moving a window), which it maps itself as plain windows:
+        any top-level window that is no managed window's frame."""
+        frames = {self.top_level(window) for window in self.clients()} if managers_own else set()
         found = []
         for window in self.top_windows():
             attributes = self.attributes(window)
             # The window manager keeps a window of 1 x 1 off the screen.
-            if attributes and attributes.map_state == 2 and attributes.override_redirect and \
-                    attributes.width > 4 and attributes.x + attributes.width > 0:
+            if not attributes or attributes.map_state != 2 or attributes.width <= 4 or \
+                    attributes.x + attributes.width <= 0:
+                continue
+            if attributes.override_redirect:
                 found.append((window, self.pid_of(window)))
+            elif managers_own and window not in frames:
+                found.append((window, None))
         return found
+
+    def top_level(self, window):
+        """The child of the root window that holds a window: a managed
+        window's frame."""
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        while True:
+            if not self.x.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
+                                     ctypes.byref(children), ctypes.byref(count)):
+                return None
+            if children:
+                self.x.XFree(children)
+            if parent.value in (0, self.root):
+                return window
+            window = parent.value
 
     def add_cyrillic_keys(self):
         """Binds the Cyrillic letters to spare key codes, so that xdotool
