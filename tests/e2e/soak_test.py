@@ -14,12 +14,13 @@ sanitizer build checks for leaks after the window went); at every end of
 the program its exit code is 0 and its output holds nothing at all (no
 sanitizer report, no Qt warning).
 
-What the window manager does on the random input is play too: a click on a
-box's title bar iconifies the box and, under openbox, the main window with
-it; the wheel there shades it; its frame's menu sends it to another
-desktop. The soak brings such a window back as a player would, from the
-task list (which switches to its desktop, un-shades and raises it), and
-plays on. Gone is only a main window destroyed or withdrawn: the program
+What the window manager does on the random input is play too: a click on
+the iconify button of a box's title bar iconifies the box and, under
+openbox, the main window with it; the wheel on a title bar shades the
+window; the menu a click on the desktop or a frame opens switches to
+another desktop or sends a window there. The soak brings such a window
+back as a player would, from the task list (which switches to its desktop,
+un-iconifies, un-shades and raises it), and plays on. Gone is only a main window destroyed or withdrawn: the program
 must then end. The program asking the window manager to hide a window of
 its own (iconify, shade, another desktop) is a fault. Clicks keep off the main window's own title bar except when
 an exit is allowed (its close button ends the program), and off the
