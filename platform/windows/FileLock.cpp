@@ -2,29 +2,16 @@
 
 #include <windows.h>
 #include <aclapi.h>
-#include <sddl.h>
 
 #include <cstdint>
 #include <thread>
 #include <vector>
 
-#include "platform/windows/WidePath.h"
+#include "platform/windows/WindowsHelpers.h"
 
 namespace {
 
 HANDLE AsHandle(long long handle) { return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle)); }
-
-// The token's information of one class, or nothing.
-std::vector<unsigned char> TokenInfo(TOKEN_INFORMATION_CLASS kind) {
-    HANDLE token = nullptr;
-    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-    DWORD size = 0;
-    ::GetTokenInformation(token, kind, nullptr, 0, &size);
-    std::vector<unsigned char> info(size);
-    if (size == 0 || !::GetTokenInformation(token, kind, info.data(), size, &size)) info.clear();
-    ::CloseHandle(token);
-    return info;
-}
 
 // The file's owner is this account, or the owner this account gives the
 // files it makes (an elevated administrator's files belong to the group).
@@ -34,8 +21,8 @@ bool OwnedByThisAccount(HANDLE file) {
     if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
                           &descriptor) != ERROR_SUCCESS)
         return false;
-    const std::vector<unsigned char> user = TokenInfo(TokenUser);
-    const std::vector<unsigned char> makes = TokenInfo(TokenOwner);
+    const std::vector<unsigned char> user = TokenInfo(::GetCurrentProcess(), TokenUser);
+    const std::vector<unsigned char> makes = TokenInfo(::GetCurrentProcess(), TokenOwner);
     const bool own =
         owner && ((!user.empty() && ::EqualSid(owner, reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid)) ||
                   (!makes.empty() && ::EqualSid(owner, reinterpret_cast<const TOKEN_OWNER*>(makes.data())->Owner)));
@@ -43,37 +30,20 @@ bool OwnedByThisAccount(HANDLE file) {
     return own;
 }
 
-// Full access for this account alone, for a lock file it makes.
-std::wstring OwnerOnlyDescriptor() {
-    const std::vector<unsigned char> user = TokenInfo(TokenUser);
-    wchar_t* sid = nullptr;
-    if (user.empty() || !::ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid, &sid))
-        return {};
-    const std::wstring descriptor = L"D:P(A;;FA;;;" + std::wstring(sid) + L")";
-    ::LocalFree(sid);
-    return descriptor;
-}
-
 // Opens the player's own lock file: never through a link, never a folder or
 // a device, and never one another account owns. A file it makes grants
 // access to its owner alone. Nobody may delete or rename the file while it
 // is open, so the locked file stays the one the name leads to.
 HANDLE OpenOwnLockFile(const std::string& path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideFromUtf8(path);
     if (wide.empty()) {
         ::SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
-    PSECURITY_DESCRIPTOR ownerOnly = nullptr;
-    const std::wstring descriptor = OwnerOnlyDescriptor();
-    if (!descriptor.empty() &&
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1, &ownerOnly, nullptr))
-        security.lpSecurityDescriptor = ownerOnly;
+    TOwnerOnly ownerOnly(TOwnerOnly::TKind::Object);
     const HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      &security, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                      nullptr);
-    if (ownerOnly) ::LocalFree(ownerOnly);
+                                      ownerOnly.Attributes(), OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) return file;
     BY_HANDLE_FILE_INFORMATION info{};
     if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
@@ -98,7 +68,7 @@ void TFileLock::ReleaseAndRemove(const std::string& path) {
     Release();
     // A lock file is opened without sharing its deletion, so this fails,
     // harmlessly, while any other holder has it open.
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideFromUtf8(path);
     if (!wide.empty()) ::DeleteFileW(wide.c_str());
 }
 

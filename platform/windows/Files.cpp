@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/windows/WidePath.h"
+#include "platform/windows/WindowsHelpers.h"
 
 namespace {
 
@@ -57,19 +57,8 @@ HANDLE CreateTemporary(const std::wstring& path, std::wstring& temp) {
 
 }  // namespace
 
-std::wstring WidePath(const std::string& path) {
-    if (path.empty()) return {};
-    const int size = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()),
-                                           nullptr, 0);
-    if (size <= 0) return {};
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), wide.data(), size);
-    // A NUL inside the name would cut it short where the system reads it.
-    return wide.find(L'\0') == std::wstring::npos ? wide : std::wstring();
-}
-
 bool ReadWholeFile(const std::string& path, std::string& text, std::size_t limit) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideFromUtf8(path);
     if (wide.empty()) return false;
     // Without backup semantics a folder does not open; a pipe or a device
     // does, and is refused by its type.
@@ -88,7 +77,7 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::size_t limit
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideFromUtf8(path);
     if (wide.empty()) return false;
     std::wstring temp;
     THandle file(CreateTemporary(wide, temp));
@@ -103,22 +92,12 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
 }
 
 bool IsRegularFile(const std::string& path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideFromUtf8(path);
     const DWORD attributes = wide.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE));
 }
 
 namespace {
-
-std::string Utf8Path(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-    std::string path(static_cast<std::size_t>(std::max(size, 0)), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), path.data(), size, nullptr,
-                          nullptr);
-    return path;
-}
 
 // The file's identity: its volume and its index there.
 bool SameFile(const std::wstring& a, const std::wstring& b) {
@@ -135,7 +114,7 @@ bool SameFile(const std::wstring& a, const std::wstring& b) {
 }  // namespace
 
 std::optional<std::string> ResolveLinks(const std::string& path) {
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = WideFromUtf8(path);
     if (wide.empty()) return std::nullopt;
     const DWORD attributes = ::GetFileAttributesW(wide.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
@@ -154,11 +133,11 @@ std::optional<std::string> ResolveLinks(const std::string& path) {
         }
         target.resize(n + 1);
     }
-    return Utf8Path(target);
+    return Utf8FromWide(target);
 }
 
 TKeepResult KeepUnderName(const std::string& from, const std::string& to) {
-    const std::wstring wideFrom = WidePath(from), wideTo = WidePath(to);
+    const std::wstring wideFrom = WideFromUtf8(from), wideTo = WideFromUtf8(to);
     if (wideFrom.empty() || wideTo.empty()) return TKeepResult::Failed;
     // A second name never replaces an existing one.
     if (::CreateHardLinkW(wideTo.c_str(), wideFrom.c_str(), nullptr)) return TKeepResult::Kept;

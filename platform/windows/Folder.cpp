@@ -8,7 +8,6 @@
 #include "platform/Folder.h"
 
 #include <windows.h>
-#include <sddl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -308,25 +307,20 @@ bool TFolder::Add(const std::string& name, const std::string& data, std::string&
 
 std::optional<std::filesystem::path> MakeTemporaryFolder(const std::filesystem::path& base, std::string& error) {
     // Only this account may enter it, whoever else may use base.
-    const std::wstring descriptor = OwnerOnlyDescriptor();
-    PSECURITY_DESCRIPTOR security = nullptr;
-    if (descriptor.empty() ||
-        !::ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1, &security,
-                                                                nullptr)) {
+    TOwnerOnly ownerOnly(TOwnerOnly::TKind::Folder);
+    if (ownerOnly.Attributes() == nullptr) {
         error = "cannot tell this account";
         return std::nullopt;
     }
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, security, FALSE};
     std::optional<std::filesystem::path> made;
     for (int attempt = 0; attempt < 100 && !made; ++attempt) {
         const std::filesystem::path folder = base / TemporaryName("tollyra").substr(1);
-        if (::CreateDirectoryW(folder.c_str(), &attributes)) {
+        if (::CreateDirectoryW(folder.c_str(), ownerOnly.Attributes())) {
             made = folder;
         } else if (::GetLastError() != ERROR_ALREADY_EXISTS) {
             error = LastErrorText();
             break;
         }
     }
-    ::LocalFree(security);
     return made;
 }

@@ -17,7 +17,6 @@
 
 #include <QWinEventNotifier>
 #include <windows.h>
-#include <sddl.h>
 
 #include <list>
 #include <string>
@@ -178,19 +177,13 @@ namespace {
 // A new instance of the pipe, waiting for a start; null when none can be made.
 std::unique_ptr<TCall> NewInstance(const std::wstring& name, bool first) {
     // Only this account, and nothing inherited.
-    const std::wstring sid = CurrentUserSid();
-    const std::wstring descriptor = L"D:P(A;;GA;;;" + sid + L")";
-    PSECURITY_DESCRIPTOR security = nullptr;
-    if (sid.empty() || !::ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                                  descriptor.c_str(), SDDL_REVISION_1, &security, nullptr))
-        return nullptr;
-    SECURITY_ATTRIBUTES attributes{sizeof attributes, security, FALSE};
+    TOwnerOnly ownerOnly(TOwnerOnly::TKind::Object);
+    if (ownerOnly.Attributes() == nullptr) return nullptr;
     auto call = std::make_unique<TCall>();
     call->Pipe = ::CreateNamedPipeW(name.c_str(),
                                     PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | (first ? FILE_FLAG_FIRST_PIPE_INSTANCE : 0),
                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
-                                    PIPE_UNLIMITED_INSTANCES, 16, 16, 0, &attributes);
-    ::LocalFree(security);
+                                    PIPE_UNLIMITED_INSTANCES, 16, 16, 0, ownerOnly.Attributes());
     call->Event = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (call->Pipe == INVALID_HANDLE_VALUE || call->Event == nullptr) return nullptr;
     call->Overlapped.hEvent = call->Event;

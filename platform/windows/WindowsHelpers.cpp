@@ -1,9 +1,6 @@
 #include "platform/windows/WindowsHelpers.h"
 
-#include <windows.h>
 #include <sddl.h>
-
-#include <vector>
 
 std::wstring WideFromUtf8(std::string_view text) {
     if (text.empty() || text.size() > 0x7fffffff) return {};
@@ -12,7 +9,7 @@ std::wstring WideFromUtf8(std::string_view text) {
     if (size <= 0) return {};
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), size);
-    return wide;
+    return wide.find(L'\0') == std::wstring::npos ? wide : std::wstring();
 }
 
 std::string Utf8FromWide(std::wstring_view text) {
@@ -39,24 +36,27 @@ std::string SystemErrorText(unsigned long code) {
 
 std::string LastErrorText() { return SystemErrorText(::GetLastError()); }
 
-namespace {
-
-std::wstring SidOf(HANDLE process) {
+std::vector<unsigned char> TokenInfo(HANDLE process, TOKEN_INFORMATION_CLASS kind) {
     HANDLE token = nullptr;
     if (!::OpenProcessToken(process, TOKEN_QUERY, &token)) return {};
     DWORD size = 0;
-    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::vector<unsigned char> buffer(size);
-    std::wstring result;
-    if (size > 0 && ::GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
-        wchar_t* text = nullptr;
-        if (::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid, &text)) {
-            result = text;
-            ::LocalFree(text);
-        }
-    }
+    ::GetTokenInformation(token, kind, nullptr, 0, &size);
+    std::vector<unsigned char> info(size);
+    if (size == 0 || !::GetTokenInformation(token, kind, info.data(), size, &size)) info.clear();
     ::CloseHandle(token);
-    return result;
+    return info;
+}
+
+namespace {
+
+std::wstring SidOf(HANDLE process) {
+    const std::vector<unsigned char> user = TokenInfo(process, TokenUser);
+    wchar_t* text = nullptr;
+    if (user.empty() || !::ConvertSidToStringSidW(reinterpret_cast<const TOKEN_USER*>(user.data())->User.Sid, &text))
+        return {};
+    std::wstring sid = text;
+    ::LocalFree(text);
+    return sid;
 }
 
 }  // namespace
@@ -71,8 +71,17 @@ std::wstring ProcessUserSid(unsigned long processId) {
     return sid;
 }
 
-std::wstring OwnerOnlyDescriptor() {
+TOwnerOnly::TOwnerOnly(TKind kind) {
     const std::wstring sid = CurrentUserSid();
-    // Protected: nothing is inherited from the folder above.
-    return sid.empty() ? std::wstring() : L"D:P(A;OICI;GA;;;" + sid + L")";
+    if (sid.empty()) return;
+    // Protected (P): nothing is inherited from above. A folder's entry is
+    // inherited by the files (OI) and folders (CI) made in it.
+    const std::wstring descriptor = L"D:P(A;" + std::wstring(kind == TKind::Folder ? L"OICI" : L"") + L";GA;;;" + sid + L")";
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(descriptor.c_str(), SDDL_REVISION_1, &security, nullptr))
+        attributes_.lpSecurityDescriptor = security;
+}
+
+TOwnerOnly::~TOwnerOnly() {
+    if (attributes_.lpSecurityDescriptor) ::LocalFree(attributes_.lpSecurityDescriptor);
 }

@@ -1,11 +1,16 @@
-// Small helpers the Windows implementations share: the system speaks
-// UTF-16, the game's own strings are UTF-8.
+// What the Windows implementations share, each written once: the system
+// speaks UTF-16 where the game's strings are UTF-8, names accounts by their
+// security identifiers, and guards what it makes by security descriptors.
 #pragma once
+
+#include <windows.h>
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Empty when text is not valid UTF-8 (or empty).
+// The UTF-16 form of UTF-8 text; empty when the text is empty, is not UTF-8
+// or holds a NUL, which would cut a name short where the system reads it.
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
@@ -13,13 +18,32 @@ std::string Utf8FromWide(std::wstring_view text);
 std::string SystemErrorText(unsigned long code);
 std::string LastErrorText();
 
+// What the access token of process says of one kind (its account, the
+// owner it gives what it makes), as the system lays it out; empty when
+// the system does not say.
+std::vector<unsigned char> TokenInfo(HANDLE process, TOKEN_INFORMATION_CLASS kind);
+
 // The security identifier of the account this process runs as, as text
 // ("S-1-5-21-..."); empty when the system does not say.
 std::wstring CurrentUserSid();
 // The same for another process, where this account may ask; else empty.
 std::wstring ProcessUserSid(unsigned long processId);
 
-// A security descriptor for a folder, in the system's text form, that admits
-// only this account, with full access, to it and all it will hold; empty
-// when the account is unknown.
-std::wstring OwnerOnlyDescriptor();
+// Security attributes that admit this account alone, with full access, to
+// what is made with them, inheriting nothing from the folder above. A
+// folder passes them on to all it will hold. Null attributes when the
+// account is unknown.
+class TOwnerOnly {
+public:
+    enum class TKind { Object, Folder };
+    explicit TOwnerOnly(TKind kind);
+    ~TOwnerOnly();
+    TOwnerOnly(const TOwnerOnly&) = delete;
+    TOwnerOnly& operator=(const TOwnerOnly&) = delete;
+
+    SECURITY_ATTRIBUTES* Attributes() { return attributes_.lpSecurityDescriptor ? &attributes_ : nullptr; }
+
+private:
+    SECURITY_ATTRIBUTES attributes_{sizeof attributes_, nullptr, FALSE};
+};
+
