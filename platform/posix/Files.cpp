@@ -5,46 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
-namespace {
+#include "platform/posix/PosixHelpers.h"
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+namespace {
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// Creates a temporary file beside path, never through a link planted there,
-// with the permissions the umask (and the folder's default ACL) gives a new
-// file, as any other program's new file gets them.
-int CreateTemporary(const std::string& path, std::string& temp) {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static unsigned long long counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        // The name need not be secret: O_EXCL refuses anything already there.
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        unsigned long long bits = static_cast<unsigned long long>(now) ^
-                                  (static_cast<unsigned long long>(::getpid()) << 32) ^
-                                  (++counter * 0x9e3779b97f4a7c15ULL);
-        temp = path + ".";
-        for (int i = 0; i < 6; ++i, bits /= 62) temp += Letters[bits % 62];
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -78,7 +48,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
     struct stat old {};
     const bool replacing = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string temp;
-    const int fd = CreateTemporary(path, temp);
+    const int fd = CreateTemporary(AT_FDCWD, path, temp);
     if (fd < 0) return false;
     const bool moded = !replacing || ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0;
     bool ok = moded && WriteAll(fd, text) && ::fsync(fd) == 0;

@@ -9,7 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <random>
+
+#include "platform/posix/PosixHelpers.h"
 
 namespace {
 
@@ -26,30 +27,6 @@ TFolder::TEntry EntryOf(const struct stat& info) {
     entry.size = info.st_size;
     entry.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     return entry;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A name nobody can guess, so nobody can plant a link under it first;
-// O_EXCL with O_NOFOLLOW refuses whatever is there all the same.
-std::string TemporaryName(const std::string& name) {
-    static std::random_device device;
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string temporary = "." + name + ".";
-    for (int i = 0; i < 12; ++i) temporary += Letters[device() % (sizeof Letters - 1)];
-    return temporary + ".tmp";
 }
 
 }  // namespace
@@ -174,12 +151,7 @@ namespace {
 std::string WriteTemporary(int folder, const std::string& name, const std::string& data,
                            std::optional<std::int64_t> modified, std::string& error) {
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryName(name);
-        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    const int fd = CreateTemporary(folder, name, temporary);
     if (fd < 0) {
         error = Reason(errno);
         return {};

@@ -30,31 +30,6 @@ private:
     HANDLE handle_;
 };
 
-bool WriteAll(HANDLE file, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1 << 20));
-        DWORD written = 0;
-        if (!::WriteFile(file, text.data() + done, chunk, &written, nullptr) || written == 0) return false;
-        done += written;
-    }
-    return true;
-}
-
-// A new file beside path that nobody else has opened: a fresh name is tried
-// until one did not exist yet.
-HANDLE CreateTemporary(const std::wstring& path, std::wstring& temp) {
-    static std::uint32_t counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::uint64_t mix = (::GetTickCount64() << 20) ^ (std::uint64_t{::GetCurrentProcessId()} << 8) ^ ++counter;
-        temp = path + L'.';
-        for (int shift = 20; shift >= 0; shift -= 4) temp += L"0123456789abcdef"[(mix >> shift) & 0xf];
-        const HANDLE file = ::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
 }  // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::size_t limit) {

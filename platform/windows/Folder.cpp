@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <random>
 
 #include "platform/windows/WindowsHelpers.h"
 
@@ -82,43 +81,11 @@ HANDLE OpenFolder(const std::wstring& full, TFolder::TLinks links, std::string& 
     return handle;
 }
 
-bool WriteAll(HANDLE handle, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!::WriteFile(handle, data.data() + done, chunk, &written, nullptr)) return false;
-        if (written == 0) {
-            ::SetLastError(ERROR_WRITE_FAULT);
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
-// A name nobody can guess, so nobody can put anything under it first;
-// CREATE_NEW refuses whatever is there all the same.
-std::string TemporaryName(const std::string& name) {
-    static std::random_device device;
-    std::uniform_int_distribution<int> digit(0, 15);
-    std::string temporary = "." + name + ".";
-    for (int i = 0; i < 16; ++i) temporary += "0123456789abcdef"[digit(device)];
-    return temporary + ".tmp";
-}
-
 // Writes a temporary file beside name; its full name, or empty with the reason.
 std::wstring WriteTemporary(const std::filesystem::path& folder, const std::string& name, const std::string& data,
                             std::optional<std::int64_t> modified, std::string& error) {
     std::wstring temporary;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-        temporary = Inside(folder, TemporaryName(name));
-        handle = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-        const DWORD failure = ::GetLastError();
-        if (handle == INVALID_HANDLE_VALUE && failure != ERROR_FILE_EXISTS && failure != ERROR_ALREADY_EXISTS) break;
-    }
+    const HANDLE handle = CreateTemporary(Inside(folder, name), temporary);
     if (handle == INVALID_HANDLE_VALUE) {
         error = LastErrorText();
         return {};
@@ -314,7 +281,7 @@ std::optional<std::filesystem::path> MakeTemporaryFolder(const std::filesystem::
     }
     std::optional<std::filesystem::path> made;
     for (int attempt = 0; attempt < 100 && !made; ++attempt) {
-        const std::filesystem::path folder = base / TemporaryName("tollyra").substr(1);
+        const std::filesystem::path folder = base / TemporaryName(L"tollyra").substr(1);
         if (::CreateDirectoryW(folder.c_str(), ownerOnly.Attributes())) {
             made = folder;
         } else if (::GetLastError() != ERROR_ALREADY_EXISTS) {

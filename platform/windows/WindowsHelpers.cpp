@@ -2,6 +2,9 @@
 
 #include <sddl.h>
 
+#include <algorithm>
+#include <random>
+
 std::wstring WideFromUtf8(std::string_view text) {
     if (text.empty() || text.size() > 0x7fffffff) return {};
     const int length = static_cast<int>(text.size());
@@ -84,4 +87,40 @@ TOwnerOnly::TOwnerOnly(TKind kind) {
 
 TOwnerOnly::~TOwnerOnly() {
     if (attributes_.lpSecurityDescriptor) ::LocalFree(attributes_.lpSecurityDescriptor);
+}
+
+bool WriteAll(HANDLE file, std::string_view data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - done, 1u << 20));
+        DWORD written = 0;
+        if (!::WriteFile(file, data.data() + done, chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            ::SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        done += written;
+    }
+    return true;
+}
+
+std::wstring TemporaryName(const std::wstring& path) {
+    static std::random_device device;
+    std::uniform_int_distribution<int> digit(0, 15);
+    const std::size_t slash = path.find_last_of(L"\\/");
+    const std::size_t name = slash == std::wstring::npos ? 0 : slash + 1;
+    std::wstring temporary = path.substr(0, name) + L"." + path.substr(name) + L".";
+    for (int i = 0; i < 16; ++i) temporary += L"0123456789abcdef"[digit(device)];
+    return temporary + L".tmp";
+}
+
+HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = TemporaryName(path);
+        const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const DWORD error = ::GetLastError();
+        if (file != INVALID_HANDLE_VALUE || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) return file;
+    }
+    return INVALID_HANDLE_VALUE;
 }

@@ -47,3 +47,18 @@ private:
     SECURITY_ATTRIBUTES attributes_{sizeof attributes_, nullptr, FALSE};
 };
 
+
+// Writes every byte of data to file; false with the system's error (where
+// the system wrote nothing, ERROR_WRITE_FAULT).
+bool WriteAll(HANDLE file, std::string_view data);
+
+// Makes a new file, open for writing and shared with nobody, under a
+// temporary name beside path: ".NAME.<random>.tmp" in path's folder, a name
+// nobody can guess to put anything under it first; CREATE_NEW refuses
+// whatever is there all the same, and a link there is never followed. Its
+// handle and its name in temporary; INVALID_HANDLE_VALUE with the system's
+// error when none can be made.
+HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary);
+// A temporary name for something beside path, as CreateTemporary names
+// its files.
+std::wstring TemporaryName(const std::wstring& path);
