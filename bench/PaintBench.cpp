@@ -15,7 +15,7 @@
 
 #include "engine/GameState.h"
 #include "engine/Spawn.h"
-#include "storage/Files.h"
+#include "platform/Files.h"
 #include "storage/SaveGame.h"
 #include "ui/BoardInput.h"
 #include "ui/Unit1.h"

@@ -1,6 +1,5 @@
-# The rules for the player's folder and entering it, shared by the Linux
-# launcher and the game where it prepares its own folder, and the launcher
-# program itself.
+# The launcher program; the rules for the player's folder that it shares
+# with the game are in platform/.
 
 # tollyra_add_launcher(TARGET OUTPUT_DIR BINDIR GAME DATADIR): the launcher
 # TARGET, written as OUTPUT_DIR/tollyra, which will lie in BINDIR and finds
@@ -21,24 +20,15 @@ function(tollyra_add_launcher target output_dir bindir game datadir)
     endif()
   endforeach()
   add_executable(${target} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Main.cpp)
-  target_link_libraries(${target} PRIVATE tollyra_player_folder)
+  target_link_libraries(${target} PRIVATE tollyra_platform)
   target_compile_definitions(${target} PRIVATE
     TOLLYRA_GAME="${game_from_launcher}" TOLLYRA_DATA="${datadir_from_launcher}")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME tollyra RUNTIME_OUTPUT_DIRECTORY ${output_dir})
 endfunction()
 
-if(NOT TARGET tollyra_player_folder)
-  add_library(tollyra_player_folder STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/PlayerFolder.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/Sha256.cpp)
-  if(WIN32)
-    target_sources(tollyra_player_folder PRIVATE ${CMAKE_CURRENT_LIST_DIR}/FolderWindows.cpp
-      ${CMAKE_CURRENT_LIST_DIR}/ProcessWindows.cpp ${CMAKE_CURRENT_LIST_DIR}/WindowsHelpers.cpp)
-    target_link_libraries(tollyra_player_folder PUBLIC advapi32)
-  else()
-    target_sources(tollyra_player_folder PRIVATE
-      ${CMAKE_CURRENT_LIST_DIR}/FolderPosix.cpp ${CMAKE_CURRENT_LIST_DIR}/ProcessPosix.cpp)
-  endif()
+# Built alone (the launcher's layout test), it brings the system layer
+# with it.
+if(NOT TARGET tollyra_platform)
   cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH tollyra_launcher_root)
-  target_include_directories(tollyra_player_folder PUBLIC ${tollyra_launcher_root})
+  add_subdirectory(${tollyra_launcher_root}/platform ${CMAKE_BINARY_DIR}/platform)
 endif()

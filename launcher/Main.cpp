@@ -6,9 +6,9 @@
 // entered, in a fresh temporary folder that goes when the game ends (the
 // game then shows its own boxes). What went wrong is said on standard error.
 
-#include "launcher/PlayerFolder.h"
-#include "launcher/Folder.h"
-#include "launcher/Process.h"
+#include "platform/PlayerFolder.h"
+#include "platform/Folder.h"
+#include "platform/Process.h"
 
 #include <unistd.h>
 

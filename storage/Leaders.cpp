@@ -6,8 +6,8 @@
 #include "engine/GameState.h"
 #include "engine/Screen.h"
 #include "engine/Spawn.h"
-#include "storage/FileLock.h"
-#include "storage/Files.h"
+#include "platform/FileLock.h"
+#include "platform/Files.h"
 
 int32_t LeaderScore[VariantCount][LeaderPlaces];
 std::string LeaderName[VariantCount][LeaderPlaces];

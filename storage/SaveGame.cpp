@@ -2,7 +2,7 @@
 
 #include "engine/GameState.h"
 #include "engine/Screen.h"
-#include "storage/Files.h"
+#include "platform/Files.h"
 
 #include <utility>
 

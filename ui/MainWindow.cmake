@@ -3,23 +3,10 @@ add_library(tollyra_ui STATIC
   Application.cpp Application.h
   BoardImage.cpp BoardImage.h
   Unit1.cpp Unit1.h
-  SingleInstance.h SingleInstanceClaim.cpp SingleInstanceClaim.h
-  KeyPosition.h
-  PictureFile.h
-  StartFolder.cpp StartFolder.h
+  SingleInstance.h
+  ${TOLLYRA_PLATFORM_UI_SOURCES}
 )
-# What each system does its own way: the numbering of the keys, holding the
-# folder for one game, opening a picture, and entering the player's folder
-# (on Windows the game does that itself, with the launcher's rules).
-if(WIN32)
-  target_sources(tollyra_ui PRIVATE KeyPositionWindows.cpp SingleInstanceWindows.cpp PictureFileWindows.cpp
-    StartFolderWindows.cpp)
-  target_link_libraries(tollyra_ui PUBLIC shell32 ole32 advapi32)
-else()
-  target_sources(tollyra_ui PRIVATE KeyPositionPosix.cpp SingleInstancePosix.cpp PictureFilePosix.cpp
-    StartFolderPosix.cpp)
-endif()
-target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core tollyra_player_folder Qt6::Widgets)
+target_link_libraries(tollyra_ui PUBLIC tollyra_dialogs tollyra_core tollyra_platform Qt6::Widgets)
 
 # The game's own pictures, built in: the program falls back to them when the
 # working directory holds none it can use.

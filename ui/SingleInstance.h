@@ -6,7 +6,7 @@
 // itself rather than its path (a renamed folder, or one reached by another
 // path, is still one folder), and only the player's own account can hold it.
 // The copy holding it answers later starts through a channel that only the
-// same account can reach. The system's side lives in SingleInstance<System>.cpp.
+// same account can reach. The system's side lives in platform/<system>/SingleInstance.cpp.
 #pragma once
 
 #include <QObject>

@@ -8,7 +8,7 @@
 #include "ui/AboutBoxUnit.h"
 #include "ui/Application.h"
 #include "ui/SingleInstance.h"
-#include "ui/StartFolder.h"
+#include "platform/StartFolder.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"

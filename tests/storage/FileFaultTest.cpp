@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/GameState.h"
-#include "tests/storage/FileSizeLimit.h"
+#include "platform/posix/FileSizeLimit.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {

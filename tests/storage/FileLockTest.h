@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "storage/FileLock.h"
+#include "platform/FileLock.h"
 #include "tests/support/TempFolder.h"
 
 class FileLockTest : public ::testing::Test {

@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "storage/Files.h"
+#include "platform/Files.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;

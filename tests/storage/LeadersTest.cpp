@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/GameState.h"
-#include "storage/FileLock.h"
+#include "platform/FileLock.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
 #include "tests/support/GameTest.h"
-#include "tests/support/System.h"
+#include "platform/TestSystem.h"
 
 // The three files the game writes, and their names.
 enum class TPlayerFile { SavedGame, Snapshot, LeaderTable };

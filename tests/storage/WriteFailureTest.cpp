@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/GameState.h"
-#include "tests/storage/FileSizeLimit.h"
+#include "platform/posix/FileSizeLimit.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "engine/GameState.h"
-#include "tests/support/System.h"
+#include "platform/TestSystem.h"
 #include "tests/ui/TestPictures.h"
 #include "tests/ui/WindowTest.h"
 

@@ -20,7 +20,7 @@
 #include "engine/GameState.h"
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
-#include "tests/support/System.h"
+#include "platform/TestSystem.h"
 #include "tests/ui/TestPictures.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/AboutBoxUnit.h"

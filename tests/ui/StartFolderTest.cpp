@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "ui/StartFolder.h"
+#include "platform/StartFolder.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 
 #include "engine/GameState.h"
 #include "engine/Screen.h"
-#include "storage/Files.h"
+#include "platform/Files.h"
 #include "storage/SaveGame.h"
-#include "tools/replay/StandardOutput.h"
+#include "platform/StandardOutput.h"
 #include "tools/clock/VirtualClock.h"
 #include "ui/BoardInput.h"
 

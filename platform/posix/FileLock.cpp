@@ -1,0 +1,77 @@
+#include "platform/FileLock.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+constexpr int Refused = -1;
+constexpr int Replaced = -2;
+
+// Opens the player's own lock file: never through a link, never a FIFO, and
+// never one another account owns (its owner could hold or remove it). A lock
+// file others may read is not one the game made: another account could have
+// opened it and hold it, so it is replaced by a private one.
+int OpenOwnLockFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) return Refused;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return Refused;
+    }
+    if ((info.st_mode & 077) != 0) {
+        ::close(fd);
+        return ::unlink(path.c_str()) == 0 ? Replaced : Refused;
+    }
+    return fd;
+}
+
+// The locked file must still be the one the name leads to: a holder may have
+// removed it in between, and a lock on an unlinked file guards nothing.
+bool StillNamed(int fd, const std::string& path) {
+    struct stat held {}, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+void TFileLock::Release() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));  // closing lets go of the lock
+    handle_ = -1;
+}
+
+void TFileLock::ReleaseAndRemove(const std::string& path) {
+    // Removed while still held: nobody can have locked the file in between.
+    if (Held()) ::unlink(path.c_str());
+    Release();
+}
+
+TFileLock::TResult TFileLock::Take(const std::string& path, std::chrono::milliseconds wait) {
+    Release();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        const int fd = OpenOwnLockFile(path);
+        if (fd == Replaced) continue;
+        if (fd < 0) return TResult::Refused;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (StillNamed(fd, path)) {
+                handle_ = fd;
+                return TResult::Taken;
+            }
+            ::close(fd);  // taken on a file that is gone: open the new one
+        } else {
+            const int error = errno;
+            ::close(fd);
+            if (error != EWOULDBLOCK && error != EINTR) return TResult::Refused;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return TResult::Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}

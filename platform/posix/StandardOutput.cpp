@@ -1,0 +1,4 @@
+#include "platform/StandardOutput.h"
+
+// POSIX writes what it is given.
+void WriteStandardOutputAsBytes() {}

@@ -1,4 +1,0 @@
-#include "tools/replay/StandardOutput.h"
-
-// POSIX writes what it is given.
-void WriteStandardOutputAsBytes() {}
