@@ -128,7 +128,7 @@ void ClearBalls() {
 
 void SetGameType(int32_t t) { GameType = t; }
 
-void DrawScore() { Screen().DrawNumber(280, 10, Score); }
+void DrawScore() { Screen().DrawNumber(ScoreLeft, ScoreTop, Score); }
 
 void DrawNextColors() { Screen().DrawNextColors(NextColors); }
 

@@ -88,7 +88,7 @@ void CheckCells() {
             }
         }
     }
-    AnimFrame = 7;
+    AnimFrame = VanishFirst;
     for (int32_t i = 0; i < RemovalCount; ++i)
         if (TBall* ball = BallAt(RemovalList[i])) ball->StartDisappear();
     // A loaded score may stand near the top of the range; never wrap it.

@@ -16,7 +16,7 @@ void SpawnBalls() {
     }
     if (RemovalCount == 0) {
         AppearCount = 0;
-        AnimFrame = 21;
+        AnimFrame = GrowLast;
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t n = RandomBelow(FreeCount);
             TBall* ball = new TBall(NthFreeCellX(n), NthFreeCellY(n), base + i, NextColors[i]);
