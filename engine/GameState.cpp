@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "ui/Animations.h"
 
 uint8_t FreeCells[CellCount];

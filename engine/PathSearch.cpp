@@ -3,6 +3,7 @@
 #include "engine/GameState.h"
 #include "engine/Scan.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "storage/SaveGame.h"
 #include "ui/Animations.h"
 

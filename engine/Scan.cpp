@@ -6,6 +6,7 @@
 #include "engine/GameState.h"
 #include "engine/Regions.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "engine/Spawn.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/GameState.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "storage/Leaders.h"
 #include "ui/Animations.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/GameState.h"
 #include "engine/Scan.h"
-#include "engine/Screen.h"
+#include "engine/Timers.h"
 
 void TBall::SelectBall() {
     if (TBall* selected = BallAt(SelectedBall)) selected->DrawBall(RestFrame);

@@ -3,6 +3,7 @@
 #include "engine/GameState.h"
 #include "engine/PathSearch.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 
 bool CellAtPixel(int x, int y, int32_t& column, int32_t& row) {
     if (x < BoardLeft || y < BoardTop) return false;
