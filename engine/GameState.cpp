@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "ui/Animations.h"
 
 uint8_t FreeCells[CellCount];
@@ -128,7 +129,7 @@ void ClearBalls() {
 
 void SetGameType(int32_t t) { GameType = t; }
 
-void DrawScore() { Screen().DrawNumber(280, 10, Score); }
+void DrawScore() { Screen().DrawNumber(ScoreLeft, ScoreTop, Score); }
 
 void DrawNextColors() { Screen().DrawNextColors(NextColors); }
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-constexpr int BoardSize = 9;
+#include "engine/BoardGeometry.h"
+
 constexpr int CellCount = BoardSize * BoardSize;
 constexpr int BallSlots = 85;
-constexpr int ColorCount = 7;
 constexpr int AppearSlots = 5;
 
 // Values of GameType.

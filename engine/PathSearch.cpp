@@ -3,6 +3,7 @@
 #include "engine/GameState.h"
 #include "engine/Scan.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "storage/SaveGame.h"
 #include "ui/Animations.h"
 
@@ -30,7 +31,7 @@ bool NextStep(int32_t& nextX, int32_t& nextY) {
 
 void Arrive() {
     SetTimer(TimerId::moveTimer, false);
-    if (TBall* ball = BallAt(FindBallAt(MoveX, MoveY))) ball->DrawBall(0);
+    if (TBall* ball = BallAt(FindBallAt(MoveX, MoveY))) ball->DrawBall(RestFrame);
     MoveStepsLeft = 0;
     // Also rests a ball the player selected during the walk.
     EndBounce();
@@ -92,7 +93,7 @@ void moveTimerTimer() {
     ball->EraseBall();
     ball->X = nextX;
     ball->Y = nextY;
-    ball->DrawBall(0);
+    ball->DrawBall(RestFrame);
     MoveX = nextX;
     MoveY = nextY;
     FreeCells[Cell(MoveX, MoveY)] = 0;

@@ -6,6 +6,7 @@
 #include "engine/GameState.h"
 #include "engine/Regions.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "engine/Spawn.h"
 
 namespace {
@@ -88,7 +89,7 @@ void CheckCells() {
             }
         }
     }
-    AnimFrame = 7;
+    AnimFrame = VanishFirst;
     for (int32_t i = 0; i < RemovalCount; ++i)
         if (TBall* ball = BallAt(RemovalList[i])) ball->StartDisappear();
     // A loaded score may stand near the top of the range; never wrap it.

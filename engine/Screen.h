@@ -5,14 +5,7 @@
 #include <cstdint>
 #include <string>
 
-enum class TimerId : int { jumpTimer, disappearTimer, appearTimer, initAppear, moveTimer, AddBalls };
-constexpr int TimerCount = 6;
-
-// Interval of each timer in milliseconds, in TimerId order.
-constexpr int TimerIntervals[TimerCount] = {100, 50, 40, 80, 50, 500};
-
-constexpr int TimerInterval(TimerId id) { return TimerIntervals[static_cast<int>(id)]; }
-const char* TimerName(TimerId id);
+#include "engine/Timers.h"
 
 class TScreen {
 public:
@@ -51,10 +44,3 @@ public:
 TScreen& Screen();
 // Installs a port; null restores the one that does nothing.
 void SetScreen(TScreen* screen);
-
-void SetTimer(TimerId id, bool on);
-bool TimerOn(TimerId id);
-// Runs the tick handler of a timer.
-void RunTimerTick(TimerId id);
-// Switches every timer off without telling the port (state reset only).
-void ResetTimers();

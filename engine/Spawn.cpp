@@ -2,6 +2,7 @@
 
 #include "engine/GameState.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 #include "storage/Leaders.h"
 #include "ui/Animations.h"
 
@@ -16,7 +17,7 @@ void SpawnBalls() {
     }
     if (RemovalCount == 0) {
         AppearCount = 0;
-        AnimFrame = 21;
+        AnimFrame = GrowLast;
         for (int32_t i = 0; i < 3; ++i) {
             const int32_t n = RandomBelow(FreeCount);
             TBall* ball = new TBall(NthFreeCellX(n), NthFreeCellY(n), base + i, NextColors[i]);

@@ -123,7 +123,7 @@ void RestoreGame(const TSavedGame& game) {
     for (const TSavedBall& saved : game.Balls) {
         TBall* ball = new TBall(saved.X, saved.Y, BallCount, saved.Color);
         Balls[ball->Index] = ball;
-        ball->DrawBall(0);
+        ball->DrawBall(RestFrame);
         --FreeCount;
         FreeCells[saved.X + BoardSize * saved.Y] = 0;
     }

@@ -2,24 +2,24 @@
 
 #include "engine/GameState.h"
 #include "engine/Scan.h"
-#include "engine/Screen.h"
+#include "engine/Timers.h"
 
 void TBall::SelectBall() {
-    if (TBall* selected = BallAt(SelectedBall)) selected->DrawBall(0);
+    if (TBall* selected = BallAt(SelectedBall)) selected->DrawBall(RestFrame);
     SelectedBall = Index;
-    AnimFrame = 0;
+    AnimFrame = RestFrame;
     SetTimer(TimerId::jumpTimer, true);
 }
 
 void BounceStep(TBall* ball) {
-    if (++AnimFrame > 6) AnimFrame = 0;
+    if (++AnimFrame > BounceLast) AnimFrame = RestFrame;
     ball->EraseBall();
     ball->DrawBall(AnimFrame);
 }
 
 void EndBounce() {
     SetTimer(TimerId::jumpTimer, false);
-    if (TBall* selected = BallAt(SelectedBall)) selected->DrawBall(0);
+    if (TBall* selected = BallAt(SelectedBall)) selected->DrawBall(RestFrame);
     SelectedBall = -1;
 }
 
@@ -40,7 +40,7 @@ void disappearTimerTimer() {
     for (int32_t i = BallCount - 1; i >= 0; --i) {
         TBall* ball = Balls[i];
         if (!ball->Disappearing) continue;
-        if (AnimFrame <= 16) {
+        if (AnimFrame <= VanishLast) {
             ball->DrawBall(AnimFrame);
         } else {
             ball->Disappearing = false;
@@ -49,27 +49,28 @@ void disappearTimerTimer() {
         }
     }
     ++AnimFrame;
-    if (AnimFrame > 17) SetTimer(TimerId::disappearTimer, false);
+    // The tick after the last frame destroyed the balls.
+    if (AnimFrame > VanishLast + 1) SetTimer(TimerId::disappearTimer, false);
 }
 
 void QueueAppear(TBall* ball) {
     // Every grow-in empties the queue before it queues three balls; a queue
     // that is full anyway keeps its slots rather than overflow.
     if (AppearCount < AppearSlots) AppearQueue[AppearCount++] = ball->Index;
-    AnimFrame = 21;
+    AnimFrame = GrowLast;
     SetTimer(TimerId::appearTimer, true);
 }
 
 void initAppearTimer() {
-    AnimFrame = 21;
+    AnimFrame = GrowLast;
     for (int32_t i = 0; i < 3; ++i)
         if (TBall* ball = BallAt(i)) QueueAppear(ball);
     SetTimer(TimerId::initAppear, false);
 }
 
 void appearTimerTimer() {
-    if (AnimFrame <= 16) {
-        AnimFrame = 0;
+    if (AnimFrame < GrowFirst) {
+        AnimFrame = RestFrame;
         SetTimer(TimerId::appearTimer, false);
     }
     for (int32_t i = 0; i < AppearCount; ++i) {

@@ -35,6 +35,9 @@ QImage Opaque(const QImage& picture) {
     return opaque.convertToFormat(QImage::Format_RGB32);
 }
 
+// The sheet's corner in the empty-cell colour, stretched over an erased cell.
+constexpr QRect EmptySource(0, 0, EmptyCorner, EmptyCorner);
+
 // Fonts are sized in points against the image's resolution; a bitmap file
 // may carry any, so the board always measures at 96 dpi as on the screen.
 constexpr int DotsPerMeter96 = 3780;
@@ -50,7 +53,7 @@ QRect TBoardImage::CellRect(int32_t x, int32_t y) {
     return {BoardLeft + CellPitch * x, BoardTop + CellPitch * y, CellWidth, CellHeight};
 }
 
-QRect TBoardImage::PreviewRect(int i) { return {140 + CellPitch * i, 4, FrameSize, FrameSize}; }
+QRect TBoardImage::PreviewRect(int i) { return {PreviewLeft + CellPitch * i, PreviewTop, FrameSize, FrameSize}; }
 
 QRect TBoardImage::ResetBoardImage() {
     if (image_.size() == BackgroundBitmap.size() && image_.format() == BackgroundBitmap.format() &&
@@ -115,7 +118,7 @@ void WriteNumber(QImage& image, const QRect& box, int32_t left, int32_t top, int
     painter.setPen(Qt::white);
     painter.setClipRect(box);
     const QString text = QString::fromStdString(std::to_string(number));
-    painter.drawText(QRect(left, top, 1000, 35), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    painter.drawText(QRect(left, top, 1000, NumberHeight), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
 }  // namespace
@@ -158,7 +161,7 @@ void TBoardImage::RepaintDouble() {
     for (int32_t y = 0; y < BoardSize; ++y) {
         for (int32_t x = 0; x < BoardSize; ++x) {
             const int16_t cell = cells_[static_cast<std::size_t>(y * BoardSize + x)];
-            if (cell == Erased) CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)), QRect(0, 0, 12, 12));
+            if (cell == Erased) CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)), Doubled(EmptySource));
             else if (cell >= 0)
                 CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)),
                          Doubled(QRect(FrameSize * (cell % FrameCount) + 1, FrameSize * (cell / FrameCount), CellWidth,
@@ -171,8 +174,8 @@ void TBoardImage::RepaintDouble() {
             CopyRect(image2x_, Balls2x, Doubled(PreviewRect(i)), Doubled(QRect(0, FrameSize * color, FrameSize, FrameSize)));
     }
     for (const TNumber& number : numbers_)
-        WriteNumber(image2x_, QRect(number.Left, number.Top, 50, 35) & image_.rect(), number.Left, number.Top,
-                    number.Number);
+        WriteNumber(image2x_, QRect(number.Left, number.Top, NumberWidth, NumberHeight) & image_.rect(), number.Left,
+                    number.Top, number.Number);
 }
 
 QRect TBoardImage::DrawBall(int32_t x, int32_t y, int32_t color, int32_t frame) {
@@ -188,12 +191,12 @@ QRect TBoardImage::DrawBall(int32_t x, int32_t y, int32_t color, int32_t frame) 
 }
 
 QRect TBoardImage::EraseBall(int32_t x, int32_t y) {
-    // The sheet's 6 x 6 top-left corner holds the empty-cell colour (12 x 12
+    // The sheet's top-left corner holds the empty-cell colour (twice the size
     // on the double-size sheet).
     if (!IsCell(x, y)) return {};
     cells_[static_cast<std::size_t>(y * BoardSize + x)] = Erased;
-    if (!image2x_.isNull()) CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)), QRect(0, 0, 12, 12));
-    return CopyRect(image_, BallsBitmap, CellRect(x, y), QRect(0, 0, 6, 6));
+    if (!image2x_.isNull()) CopyRect(image2x_, Balls2x, Doubled(CellRect(x, y)), Doubled(EmptySource));
+    return CopyRect(image_, BallsBitmap, CellRect(x, y), EmptySource);
 }
 
 QRect TBoardImage::DrawNextColor(int i, int32_t color) {
@@ -206,7 +209,7 @@ QRect TBoardImage::DrawNextColor(int i, int32_t color) {
 
 QRect TBoardImage::DrawNumber(int32_t left, int32_t top, int32_t number) {
     if (left < 0 || top < 0 || left >= image_.width() || top >= image_.height()) return {};
-    const QRect box = QRect(left, top, 50, 35) & image_.rect();
+    const QRect box = QRect(left, top, NumberWidth, NumberHeight) & image_.rect();
     if (box.isEmpty()) return {};
     // The last number at a place is all that shows there; the few places
     // stay few (the game writes only the score).

@@ -9,16 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-// Layout of the sprite sheet and of the board image.
-constexpr int FrameSize = 40;
-constexpr int FrameCount = 22;
-constexpr int SheetWidth = FrameSize * FrameCount;  // 880
-constexpr int SheetHeight = FrameSize * 7;          // 280
-constexpr int CellWidth = 39;
-constexpr int CellHeight = 40;
-// The background must reach past the last cell (405 x 456).
-constexpr int BoardMinWidth = 405;
-constexpr int BoardMinHeight = 456;
+#include "engine/BoardGeometry.h"
 
 class TBoardImage {
 public:
@@ -68,7 +59,7 @@ private:
 
     QImage image_;
     QImage image2x_;
-    std::array<int16_t, 81> cells_{};      // Untouched, Erased or color * FrameCount + frame
+    std::array<int16_t, BoardSize * BoardSize> cells_{};  // Untouched, Erased or color * FrameCount + frame
     std::array<int16_t, 3> previews_{};    // Untouched or the colour
     std::vector<TNumber> numbers_;         // the last number at each place, oldest first
 };

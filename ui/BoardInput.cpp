@@ -3,12 +3,13 @@
 #include "engine/GameState.h"
 #include "engine/PathSearch.h"
 #include "engine/Screen.h"
+#include "engine/Timers.h"
 
 bool CellAtPixel(int x, int y, int32_t& column, int32_t& row) {
     if (x < BoardLeft || y < BoardTop) return false;
     column = (x - BoardLeft) / CellPitch;
     row = (y - BoardTop) / CellPitch;
-    return column <= 8 && row <= 8;
+    return column < BoardSize && row < BoardSize;
 }
 
 void BoardMouseDown(int x, int y) {
@@ -28,13 +29,13 @@ void BoardMouseDown(int x, int y) {
     }
 
     RemovalCount = 0;
-    if (selected) selected->DrawBall(0);
+    if (selected) selected->DrawBall(RestFrame);
     if (target) {
         target->SelectBall();
         return;
     }
     Screen().SetStatus(1, "");
     SetTimer(TimerId::jumpTimer, false);
-    selected->DrawBall(0);
+    selected->DrawBall(RestFrame);
     TryMove(selected->X, selected->Y, column, row);
 }

@@ -3,10 +3,8 @@
 
 #include <cstdint>
 
-// Board origin and cell pitch, shared by the hit test and the drawing.
-constexpr int BoardLeft = 6;
-constexpr int BoardTop = 56;
-constexpr int CellPitch = 45;
+// The board origin and the cell pitch the pixels are measured against.
+#include "engine/BoardGeometry.h"
 
 // The cell under a pixel, or false for the gaps left and above the board and
 // everything outside the 81 cells.

@@ -2,6 +2,7 @@
 add_library(tollyra_ui STATIC
   Application.cpp Application.h
   BoardImage.cpp BoardImage.h
+  BoardPictures.cpp BoardPictures.h
   Unit1.cpp Unit1.h
   SingleInstance.h
   ${TOLLYRA_PLATFORM_UI_SOURCES}

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
-#include <QImageReader>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,10 +20,10 @@
 #include "storage/SaveGame.h"
 #include "ui/AboutBoxUnit.h"
 #include "ui/BoardInput.h"
+#include "ui/BoardPictures.h"
 #include "ui/Codepage.h"
 #include "ui/Forms.h"
 #include "platform/KeyPosition.h"
-#include "platform/PictureFile.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
@@ -34,65 +32,7 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 
-// Far above any sensible picture; a file beyond it is not read at all.
-constexpr std::size_t PictureLimit = 64u << 20;
 constexpr int NameLimit = 255;
-
-// The size bytes at offset at of a bitmap header, little-endian.
-uint32_t Little(const unsigned char* header, std::size_t at, int size) {
-    uint32_t value = 0;
-    for (int i = size - 1; i >= 0; --i) value = value << 8 | header[at + i];
-    return value;
-}
-
-constexpr std::size_t BitmapHeader = 34;
-
-// Qt reads a bitmap cut short without complaint and leaves the missing rows
-// undefined. For the uncompressed kinds the header tells how many bytes the
-// rows need, so a short file is refused here.
-bool WholeBitmap(const unsigned char (&header)[BitmapHeader], uint64_t fileSize) {
-    if (header[0] != 'B' || header[1] != 'M') return false;
-    const uint64_t offset = Little(header, 10, 4);
-    int64_t width = 0, height = 0;
-    uint32_t bits = 0, compression = 0;
-    if (Little(header, 14, 4) == 12) {
-        width = Little(header, 18, 2);
-        height = Little(header, 20, 2);
-        bits = Little(header, 24, 2);
-    } else {
-        width = static_cast<int32_t>(Little(header, 18, 4));
-        height = static_cast<int32_t>(Little(header, 22, 4));
-        bits = Little(header, 28, 2);
-        compression = Little(header, 30, 4);
-    }
-    constexpr uint32_t Rgb = 0, BitFields = 3, AlphaBitFields = 6;
-    if (compression != Rgb && compression != BitFields && compression != AlphaBitFields) return true;
-    if (width <= 0 || height == 0 || bits == 0 || bits > 32) return false;
-    const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
-    return offset + stride * static_cast<uint64_t>(height < 0 ? -height : height) <= fileSize;
-}
-
-// A Windows bitmap by its bare name in the working directory, and only if it
-// is large enough for the layout of the board. Only a regular file of
-// sensible size is read, so a device, a pipe or a huge file cannot stall the
-// start; it is decoded as it is read, without a copy of the whole file.
-bool LoadBitmap(const char* name, const QSize& minimum, QImage& picture) {
-    QFile file;
-    std::uint64_t size = 0;
-    if (!OpenPictureFile(name, PictureLimit, file, size)) return false;
-    unsigned char header[BitmapHeader] = {};
-    if (file.peek(reinterpret_cast<char*>(header), sizeof header) != static_cast<qint64>(sizeof header) ||
-        !WholeBitmap(header, size))
-        return false;
-    // Qt's own bitmap reader only: no image plugin is loaded or asked.
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    QImage loaded;
-    if (!reader.read(&loaded)) return false;
-    if (loaded.width() < minimum.width() || loaded.height() < minimum.height()) return false;
-    picture = loaded;
-    return true;
-}
 
 // The keys of S and B on a PC keyboard (scan code set 1): where Ctrl+S and
 // Ctrl+B are under any layout.
@@ -234,20 +174,14 @@ void TfrmMain::FormCreate() {
 }
 
 void TfrmMain::LoadPictures() {
-    QImage background;
-    QImage balls;
-    // A failure on the background skips the sheet.
-    const bool loaded = LoadBitmap("BKG.bmp", {BoardMinWidth, BoardMinHeight}, background) &&
-                        LoadBitmap("Balls.bmp", {SheetWidth, SheetHeight}, balls);
+    TBoardPictures pictures;
+    const bool loaded = ReadBoardPictures(pictures);
     picturesFromFolder_ = loaded;
     if (!loaded) {
         MessageBox("Не удалось загрузить изображения", "Ошибка");
-        // The game's own pair, which belong together: the background's cells
-        // share the colour of the sheet's corner.
-        background.load(QStringLiteral(":/tollyra/BKG.bmp"), "BMP");
-        balls.load(QStringLiteral(":/tollyra/Balls.bmp"), "BMP");
+        pictures = BuiltInPictures();
     }
-    Board.SetPictures(background, balls);
+    Board.SetPictures(pictures.Background, pictures.Balls);
 }
 
 void TfrmMain::LoadDoublePictures() {
@@ -256,11 +190,8 @@ void TfrmMain::LoadDoublePictures() {
     // Without them the single-size pictures are scaled, without a box.
     doubleTried_ = true;
     if (!picturesFromFolder_) return;
-    QImage background;
-    QImage balls;
-    if (LoadBitmap("BKG@2x.bmp", {2 * BoardMinWidth, 2 * BoardMinHeight}, background) &&
-        LoadBitmap("Balls@2x.bmp", {2 * SheetWidth, 2 * SheetHeight}, balls))
-        Board.SetDoublePictures(background, balls);
+    TBoardPictures pictures;
+    if (ReadDoublePictures(pictures)) Board.SetDoublePictures(pictures.Background, pictures.Balls);
 }
 
 void TfrmMain::MatchRatio(qreal ratio) {

@@ -1,7 +1,7 @@
 // The committed pictures keep the layout the game copies from, and are exactly what the generator draws.
 // The double-size twins keep the same layout at double coordinates.
-
-#include "ui/BoardInput.h"
+// The layout is written out here, not taken from the game's header: the pictures are held to these
+// numbers whatever the header says.
 
 #include <QByteArray>
 #include <QFile>
@@ -25,6 +25,9 @@ constexpr int FrameCount = 22;
 constexpr int ColorCount = 7;
 constexpr int CellWidth = 39;
 constexpr int CellHeight = 40;
+constexpr int BoardLeft = 6;
+constexpr int BoardTop = 56;
+constexpr int CellPitch = 45;
 constexpr std::array<const char*, 5> Pictures = {"BKG.bmp", "Balls.bmp", "ProgramIcon.bmp", "BKG@2x.bmp",
                                                  "Balls@2x.bmp"};
 constexpr int IconSizes[] = {16, 24, 32, 48, 64, 128, 256};

@@ -205,32 +205,40 @@ BallPose Lifted(double rx, double ry, double lift)
     return pose;
 }
 
-// Bounce frames 1..6, shown 1,2,3,4,5,6,0: squash on the ground, stretch upwards, hang at the top,
-// fall, touch down softly, rest.
+// Bounce frames, shown in their order and then rest: squash on the ground, stretch upwards, hang at the
+// top, fall, touch down softly.
+struct BounceStep {
+    double rx, ry;  // the radii, squashed or stretched
+    double lift;    // how far its bottom is off the ground
+};
+constexpr std::array<BounceStep, BounceLast - BounceFirst + 1> Bounce = {{
+    {17.6, 13.4, 0.0},
+    {14.6, 16.6, 2.5},
+    {15.2, 15.9, 5.0},
+    {15.5, 15.5, 5.6},
+    {14.9, 16.2, 3.2},
+    {16.4, 14.6, 0.0},
+}};
+
 BallPose BouncePose(int frame)
 {
-    switch (frame) {
-    case 1: return Lifted(17.6, 13.4, 0.0);
-    case 2: return Lifted(14.6, 16.6, 2.5);
-    case 3: return Lifted(15.2, 15.9, 5.0);
-    case 4: return Lifted(15.5, 15.5, 5.6);
-    case 5: return Lifted(14.9, 16.2, 3.2);
-    case 6: return Lifted(16.4, 14.6, 0.0);
-    default: return Rest();
-    }
+    if (frame < BounceFirst || frame > BounceLast)
+        return Rest();
+    const BounceStep& step = Bounce[std::size_t(frame - BounceFirst)];
+    return Lifted(step.rx, step.ry, step.lift);
 }
 
-// Grow-in frames 17..21, shown 21 down to 17: a dot that swells to nearly full size.
+// Grow-in frames, shown from the last down to the first: a dot that swells to nearly full size.
 BallPose GrowPose(int frame)
 {
-    static constexpr std::array<double, 5> Scale = {0.93, 0.8, 0.62, 0.42, 0.2};  // frames 17..21
-    const double s = Scale[frame - 17];
+    static constexpr std::array<double, GrowLast - GrowFirst + 1> Scale = {0.93, 0.8, 0.62, 0.42, 0.2};
+    const double s = Scale[std::size_t(frame - GrowFirst)];
     BallPose pose{QPointF(CentreX, GroundY - RestRadius * s), RestRadius * s, RestRadius * s};
     pose.shadow = s;
     return pose;
 }
 
-// Vanish frames 7..16: the ball flares up, bursts into droplets that fly apart, shrink and fade, and is gone.
+// Vanish frames, shown in their order: the ball flares up, bursts into droplets that fly apart, shrink and fade, and is gone.
 struct VanishStep {
     double core;      // size of what is left of the ball, 0 = gone
     double glow;      // how white-hot it is
@@ -238,7 +246,7 @@ struct VanishStep {
     double droplet;   // their radius
     double opacity;
 };
-constexpr std::array<VanishStep, 10> Vanish = {{
+constexpr std::array<VanishStep, VanishLast - VanishFirst + 1> Vanish = {{
     {1.0, 0.45, 0, 0, 0},
     {1.03, 1.0, 0, 0, 0},
     {0.72, 0.85, 10.5, 3.9, 1.0},
@@ -266,7 +274,7 @@ void PaintPuff(QPainter& painter, const QColor& base, double strength)
 
 void PaintVanish(QPainter& painter, int color, int frame, double groundY)
 {
-    const VanishStep& step = Vanish.at(std::size_t(frame - 7));
+    const VanishStep& step = Vanish.at(std::size_t(frame - VanishFirst));
     if (step.distance > 0 && step.core > 0.3)
         PaintPuff(painter, BallColor(color), step.core);
     if (step.core > 0) {
@@ -296,9 +304,9 @@ void PaintVanish(QPainter& painter, int color, int frame, double groundY)
 
 void PaintFrame(QPainter& painter, int color, int frame)
 {
-    if (frame >= 7 && frame <= 16)
+    if (frame >= VanishFirst && frame <= VanishLast)
         PaintVanish(painter, color, frame, GroundY);
-    else if (frame >= 17)
+    else if (frame >= GrowFirst)
         PaintBall(painter, color, GrowPose(frame), GroundY);
     else
         PaintBall(painter, color, BouncePose(frame), GroundY);
@@ -335,7 +343,7 @@ void PaintBall(QPainter& painter, int color, const BallPose& pose, double ground
 
 QImage MakeSheet(int scale)
 {
-    QImage sheet(FramePx * FrameCount * scale, FramePx * ColorCount * scale, QImage::Format_RGB32);
+    QImage sheet(SheetWidth * scale, SheetHeight * scale, QImage::Format_RGB32);
     sheet.fill(EmptyCellColor());
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -345,9 +353,9 @@ QImage MakeSheet(int scale)
     for (int color = 0; color < ColorCount; ++color) {
         for (int frame = 0; frame < FrameCount; ++frame) {
             painter.save();
-            painter.translate(frame * FramePx, color * FramePx);
+            painter.translate(frame * FrameSize, color * FrameSize);
             // Column 0 never reaches a cell: keep it, like everything around the ball, the empty colour.
-            painter.setClipRect(QRect(1, 0, FramePx - 1, FramePx));
+            painter.setClipRect(QRect(FrameSize - CellWidth, 0, CellWidth, CellHeight));
             PaintFrame(painter, color, frame);
             painter.restore();
         }

@@ -4,14 +4,11 @@
 #include <QImage>
 #include <QPointF>
 
+#include "engine/BoardGeometry.h"
+
 class QPainter;
 
 namespace artgen {
-
-// Geometry of the sprite sheet the game copies from.
-constexpr int FramePx = 40;
-constexpr int FrameCount = 22;
-constexpr int ColorCount = 7;
 
 // The one colour that empty cells, frame backgrounds and the sheet's top-left corner share.
 QColor EmptyCellColor();
@@ -32,7 +29,8 @@ struct BallPose {
 // Paints a shaded ball of colour 0..6 with its shadow on the ground line groundY.
 void PaintBall(QPainter& painter, int color, const BallPose& pose, double groundY);
 
-// The whole sheet: 7 colour rows of 22 frames. At scale 2 the same drawing is rendered at double the
+// The whole sheet: a row of FrameCount frames for each of the ColorCount colours, laid out as the game
+// copies them (engine/BoardGeometry.h). At scale 2 the same drawing is rendered at double the
 // pixels, for high-density screens: every coordinate of the layout doubles.
 QImage MakeSheet(int scale = 1);
 

@@ -1,7 +1,7 @@
 #include "BoardArt.h"
 
 #include "BallArt.h"
-#include "ui/BoardInput.h"
+#include "engine/BoardGeometry.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -15,11 +15,7 @@ namespace {
 
 constexpr int BackgroundWidth = 411;
 constexpr int BackgroundHeight = 461;
-constexpr int CellWidth = 39;
-constexpr int CellHeight = 40;
-constexpr int PreviewLeft = 140;
-constexpr int PreviewTop = 4;
-const QRect ScoreBox(280, 10, 50, 35);
+const QRect ScoreBox(ScoreLeft, ScoreTop, NumberWidth, NumberHeight);
 const QString FontFamily = QStringLiteral("Liberation Sans");
 
 const QColor Surround(0x10, 0x14, 0x1B);
@@ -97,7 +93,7 @@ void PaintCaption(QPainter& painter, const QString& text, const QPointF& anchor,
 void PaintPreviewWells(QPainter& painter)
 {
     for (int i = 0; i < 3; ++i)
-        PaintWell(painter, QRect(PreviewLeft + CellPitch * i, PreviewTop, 40, 40), EmptyCellColor());
+        PaintWell(painter, QRect(PreviewLeft + CellPitch * i, PreviewTop, FrameSize, FrameSize), EmptyCellColor());
     PaintCaption(painter, QStringLiteral("следующие"), QPointF(134, 44), Qt::AlignRight);
 }
 
@@ -110,13 +106,13 @@ void PaintScoreBox(QPainter& painter)
 
 void PaintBoard(QPainter& painter)
 {
-    const QRect tray(BoardLeft - 4, BoardTop - 4, CellPitch * 9 + 2, CellPitch * 9 + 3);
+    const QRect tray(BoardLeft - 4, BoardTop - 4, CellPitch * BoardSize + 2, CellPitch * BoardSize + 3);
     QLinearGradient shade(0, tray.top(), 0, tray.bottom());
     shade.setColorAt(0, TrayTop);
     shade.setColorAt(1, TrayBottom);
     painter.fillRect(tray, shade);
-    for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 9; ++x)
+    for (int y = 0; y < BoardSize; ++y) {
+        for (int x = 0; x < BoardSize; ++x)
             PaintWell(painter, CellRect(x, y), EmptyCellColor());
     }
 }

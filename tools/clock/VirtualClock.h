@@ -6,7 +6,7 @@
 #include <functional>
 #include <random>
 
-#include "engine/Screen.h"
+#include "engine/Timers.h"
 
 class TVirtualClock {
 public:
