@@ -4,9 +4,10 @@
 # installs what is missing, builds Qt for Windows and GoogleTest into a cache
 # outside the checkout when they are not there yet, cross-builds the game, the
 # replay driver and the tests in build/windows, runs the tests through CTest
-# under Wine, and leaves build/windows/Tollyra (runs on Windows as it is) and
-# build/windows/Tollyra-windows.zip. --without-qt builds and tests only what
-# needs no Qt (the rules, the files, the replay driver).
+# under Wine, and leaves build/windows/Tollyra (runs on Windows as it is),
+# build/windows/Tollyra-windows.zip and the setup program, all stripped, with
+# their debug information in build/windows/symbols. --without-qt builds and
+# tests only what needs no Qt (the rules, the files, the replay driver).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 with_qt=1
