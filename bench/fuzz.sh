@@ -7,8 +7,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 runs="${1:-10000000}"
 "$root/scripts/install-deps.sh"
 build="$root/build/fuzz"
-CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOLLYRA_SANITIZE=ON -DTOLLYRA_FUZZ=ON >/dev/null
+cmake -S "$root" --preset fuzz >/dev/null
 cmake --build "$build" --target savegame_fuzz leaders_fuzz
 for reader in savegame leaders; do
   echo "== $reader"

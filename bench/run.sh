@@ -6,7 +6,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/bench}"
 rounds="${2:-10}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLYRA_SANITIZE=OFF -DTOLLYRA_TESTS=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target tollyra tollyra_minimal_window tollyra_paint_bench tollyra_claim_bench
 echo "== area repainted per animation tick"
 "$build/bench/tollyra_paint_bench" "$root/data" 2>/dev/null

@@ -11,6 +11,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-600}"
 "$root/scripts/install-deps.sh"
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLLYRA_SANITIZE=ON >/dev/null
+cmake -S "$root" --preset test >/dev/null
 cmake --build "$build" --target tollyra
 TOLLYRA_SOAK_KEEP_GOING=1 exec python3 "$root/tests/e2e/soak_test.py" "$build/ui/tollyra" "$root/data" "$seconds" ${2:+"$2"}

@@ -9,7 +9,7 @@ games="${1:?usage: bench/stress.sh GAMES [JOBS]}"
 jobs="${2:-2}"
 "$root/scripts/install-deps.sh"
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLLYRA_SANITIZE=ON >/dev/null
+cmake -S "$root" --preset test >/dev/null
 cmake --build "$build" --target stress_tests
 seeds=$(( (games + 249) / 250 ))
 per=$(( (seeds + jobs - 1) / jobs ))

@@ -8,6 +8,6 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/bench}"
 rounds="${2:-30}"
 busy="${3:-0}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLYRA_SANITIZE=OFF -DTOLLYRA_TESTS=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target tollyra
 python3 "$root/bench/timing.py" "$build/ui/tollyra" "$root/data" "$rounds" "$busy"

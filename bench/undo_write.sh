@@ -11,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${1:-$root/build/bench}"
 moves="${2:-500}"
 parent="${3:-${XDG_DATA_HOME:-$HOME/.local/share}}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLYRA_SANITIZE=OFF -DTOLLYRA_TESTS=OFF >/dev/null
+cmake -S "$root" --preset bench -B "$build" >/dev/null
 cmake --build "$build" --target tollyra_undo_write_bench >/dev/null
 mkdir -p "$parent"
 folder="$(mktemp -d "$parent/tollyra-undo-bench.XXXXXX")"

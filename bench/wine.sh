@@ -13,5 +13,9 @@ if [[ ! -f "$build/Tollyra/tollyra.exe" ]]; then
   exit 1
 fi
 cmake --build "$build" --target tollyra_minimal_window
-python3 "$root/bench/measure_wine.py" "$build/Tollyra" "$build/bench/minimal/tollyra_minimal_window.exe" \
-  "$root/data" "$rounds"
+# Stripped like the shipped game, so that both load what a player's copy would.
+minimal="$build/bench/minimal/stripped/tollyra_minimal_window.exe"
+mkdir -p "$(dirname "$minimal")"
+"$(sed -n 's/^CMAKE_STRIP:FILEPATH=//p' "$build/CMakeCache.txt")" -o "$minimal" \
+  "$build/bench/minimal/tollyra_minimal_window.exe"
+python3 "$root/bench/measure_wine.py" "$build/Tollyra" "$minimal" "$root/data" "$rounds"

@@ -6,6 +6,6 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh" build run
 build="$root/build/release"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLLYRA_TESTS=OFF >/dev/null
+cmake -S "$root" --preset release >/dev/null
 cmake --build "$build" --target tollyra
 exec "$build/bin/tollyra"

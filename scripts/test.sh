@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh" build run test
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOLLYRA_SANITIZE=ON >/dev/null
+cmake -S "$root" --preset test >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -13,16 +13,14 @@ ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
 
 # The file readers' fuzzers need clang's libFuzzer: a bounded run of each.
 fuzz="$root/build/fuzz"
-CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTOLLYRA_SANITIZE=ON -DTOLLYRA_FUZZ=ON >/dev/null
+cmake -S "$root" --preset fuzz >/dev/null
 cmake --build "$fuzz" --target savegame_fuzz leaders_fuzz
 ctest --test-dir "$fuzz" --output-on-failure --timeout 600 -R '^fuzz_'
 
 # The Debian package, from a Release build of the game alone: built by CPack
 # and checked unpacked in temporary folders, never installed.
 package="$root/build/package"
-cmake -S "$root" -B "$package" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOLLYRA_TESTS=OFF \
-  -DTOLLYRA_PACKAGE_TESTS=ON >/dev/null
+cmake -S "$root" --preset package >/dev/null
 cmake --build "$package" --target tollyra tollyra_docs
 ctest --test-dir "$package" --output-on-failure --timeout 600
 

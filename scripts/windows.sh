@@ -4,9 +4,10 @@
 # installs what is missing, builds Qt for Windows and GoogleTest into a cache
 # outside the checkout when they are not there yet, cross-builds the game, the
 # replay driver and the tests in build/windows, runs the tests through CTest
-# under Wine, and leaves build/windows/Tollyra (runs on Windows as it is) and
-# build/windows/Tollyra-windows.zip. --without-qt builds and tests only what
-# needs no Qt (the rules, the files, the replay driver).
+# under Wine, and leaves build/windows/Tollyra (runs on Windows as it is),
+# build/windows/Tollyra-windows.zip and the setup program, all stripped, with
+# their debug information in build/windows/symbols. --without-qt builds and
+# tests only what needs no Qt (the rules, the files, the replay driver).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 with_qt=1
@@ -40,39 +41,44 @@ mkdir -p "$cache"
 ) 9>"$gtest.lock"
 
 dll_dirs="$(dirname "${mingw_dlls[0]}"):$(dirname "${mingw_dlls[2]}")"
-configure=(cmake)
+configure=(cmake -S "$root" --preset windows)
+toolchain_used="$toolchain"
 if ((with_qt)); then
   qt="$("$root/scripts/windows/build-qt.sh")"
-  # Qt's own cmake wrapper finds Qt's packages inside the cross root and
-  # chains to our toolchain, wherever the checkout that built Qt was.
-  configure=("$qt/bin/qt-cmake" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain"
-             -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake)
+  # Qt's own toolchain file (what its qt-cmake passes) finds Qt's packages
+  # inside the cross root and chains to ours, wherever the checkout that
+  # built Qt was.
+  toolchain_used="$qt/lib/cmake/Qt6/qt.toolchain.cmake"
+  configure+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain_used" -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain"
+              -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+              -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=OFF)
   # Qt finds its plugins beside the Qt6Core.dll it loaded; the offscreen
   # platform of the window tests draws with FreeType from a font folder.
   dll_dirs+=":$qt/bin"
   export QT_QPA_FONTDIR=/usr/share/fonts/truetype/liberation
 else
-  configure+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
+  configure+=(-DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON)
+fi
+# CMake reads a toolchain file only when it first configures a build: one
+# configured with the other starts afresh.
+if [[ -f "$build/CMakeCache.txt" &&
+      "$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$toolchain_used" ]]; then
+  configure+=(--fresh)
 fi
 emulator="$root/scripts/windows/wine-run.sh;--template;$build/wine-template;--dlls;$dll_dirs;--"
-"${configure[@]}" -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" >/dev/null
+"${configure[@]}" -DGTest_DIR="$gtest/lib/cmake/GTest" -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" >/dev/null
 cmake --build "$build"
 
-# The folder a player unpacks: the program, the pictures, Qt and the MinGW
-# runtime beside it, and the Windows platform plugin. Made before the tests:
-# the end-to-end test plays the game from it. The game lays the first leader
-# table down itself, so none is shipped.
+# The folder a player unpacks, laid out by the install rules (dist/): the
+# program, the pictures, Qt and the MinGW runtime beside it, and Qt's
+# plugins, every binary stripped, with what only a debugger reads kept in
+# build/windows/symbols. Made before the tests: the end-to-end test plays
+# the game from it.
 if ((with_qt)); then
   folder="$build/Tollyra"
-  rm -rf "$folder" "$build/Tollyra-windows.zip"
-  mkdir -p "$folder/platforms" "$folder/styles"
-  cp "$build/ui/tollyra.exe" "${mingw_dlls[@]}" "$folder/"
-  cp "$qt/bin/Qt6Core.dll" "$qt/bin/Qt6Gui.dll" "$qt/bin/Qt6Widgets.dll" "$folder/"
-  cp "$qt/plugins/platforms/qwindows.dll" "$folder/platforms/"
-  cp "$qt/plugins/styles/"*.dll "$folder/styles/" 2>/dev/null || rmdir "$folder/styles"
-  for picture in BKG.bmp Balls.bmp BKG@2x.bmp Balls@2x.bmp; do cp "$root/data/$picture" "$folder/"; done
-  (cd "$build" && zip -qr Tollyra-windows.zip Tollyra)
+  rm -rf "$folder" "$build/symbols" "$build/Tollyra-windows.zip" "$build/Tollyra-windows-symbols.zip"
+  cmake --install "$build" --prefix "$folder" >/dev/null
+  (cd "$build" && zip -qr Tollyra-windows.zip Tollyra && zip -qr Tollyra-windows-symbols.zip symbols)
 fi
 ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
 if ((with_qt)); then
@@ -81,5 +87,6 @@ if ((with_qt)); then
   setup="$build/tollyra-$version-setup.exe"
   "$root/dist/windows/make-setup.sh" "$folder" "$version" "$setup"
   python3 -u "$root/tests/windows/setup_test.py" "$folder" "$root/dist/windows/make-setup.sh"
-  echo "Windows build: $folder, $build/Tollyra-windows.zip and $setup"
+  echo "Windows build: $folder, $build/Tollyra-windows.zip and $setup;" \
+    "their debug information: $build/symbols and $build/Tollyra-windows-symbols.zip"
 fi

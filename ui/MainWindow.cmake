@@ -30,3 +30,7 @@ target_compile_definitions(tollyra_ui PRIVATE TOLLYRA_APP_ID="${TOLLYRA_APP_ID}"
 
 add_executable(tollyra main.cpp)
 target_link_libraries(tollyra PRIVATE tollyra_ui)
+# A window program on Windows: started from Explorer or a shortcut, it opens
+# no console window beside the game.
+set_target_properties(tollyra PROPERTIES WIN32_EXECUTABLE ON)
+tollyra_windows_resources(tollyra DESCRIPTION "Tollyra — логическая игра" ICON DPI)

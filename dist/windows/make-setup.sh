@@ -25,6 +25,10 @@ work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 # Windows wants four numbers in a file's version: 1.0 becomes 1.0.0.0.
 fileversion="$version"
 while [[ "$(tr -cd . <<<"$fileversion")" != ... ]]; do fileversion+=.0; done
+# The copyright line is the about box's, as in the game's own version information.
+copyright="$(sed -n 's#.*<string>\(© [^<]*\)</string>.*#\1#p' "$here/../../ui/AboutBoxUnit.ui")"
+[[ -n "$copyright" ]] || { echo "make-setup.sh: no copyright line in ui/AboutBoxUnit.ui" >&2; exit 1; }
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILEVERSION="$fileversion" -DOUTFILE="$out" \
+  -DCOPYRIGHT="$copyright" \
   -DICON="$here/../../data/icons/tollyra.ico" \
   -DFILES="$work/files.nsh" -DUNFILES="$work/unfiles.nsh" "$here/tollyra.nsi"

@@ -42,7 +42,7 @@ VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=1049 "FileDescription" "Установка ${PRODUCT}"
-VIAddVersionKey /LANG=1049 "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

@@ -17,6 +17,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import pefile  # noqa: E402
 import xsession  # noqa: E402
 from wine import Wine  # noqa: E402
 
@@ -52,6 +53,15 @@ def link_target(path):
     base_at = struct.unpack_from("<I", data, offset + 0x10)[0]
     start = offset + base_at
     return data[start:data.index(b"\0", start)].decode("mbcs" if os.name == "nt" else "latin-1")
+
+
+def icon_held(wine, location):
+    """Whether an icon location (file, index) names an icon group that the
+    file holds: what Explorer shows for a shortcut or an uninstall entry."""
+    if location is None or location[0][1:3] != ":\\":
+        return False
+    path = wine.path("C:" + location[0][2:])
+    return os.path.isfile(path) and 0 <= location[1] < len(pefile.PeFile(path).icon_groups())
 
 
 def files_under(folder):
@@ -102,6 +112,8 @@ def main():
             target = link_target(shortcut) if os.path.isfile(shortcut) else None
             check(target is not None and target.lower() == r"c:\program files\tollyra\tollyra.exe",
                   f"the Start-menu entry points at the installed tollyra.exe ({target})")
+            icon = pefile.link_icon(shortcut) if os.path.isfile(shortcut) else None
+            check(icon_held(wine, icon), f"the Start-menu entry shows an icon its file holds ({icon})")
             check(not os.path.exists(wine.path(r"C:\users\Public\Desktop\Tollyra.lnk")),
                   "no desktop shortcut unless the player asks for one")
             entry = wine.key("system", UNINSTALL_KEY) or {}
@@ -109,6 +121,9 @@ def main():
                   and "tollyra.exe" in entry.get("DisplayIcon", "") and "EstimatedSize" in entry
                   and "Uninstall.exe" in entry.get("UninstallString", ""),
                   f"the installed programs list names Tollyra with icon, version, size and uninstall command {entry}")
+            display_icon = entry.get("DisplayIcon", "").replace("\\\\", "\\").rpartition(",")
+            check(icon_held(wine, (display_icon[0], int(display_icon[2] or -1))),
+                  f"the installed programs list shows an icon its file holds ({display_icon})")
 
             user = wine.user_folder()
             player = wine.player_folder()
@@ -129,6 +144,11 @@ def main():
                   "the saved game made in between survives the upgrade")
             check(open(os.path.join(player, "Leaders.tbl"), "rb").read() == table_before,
                   "the leader table survives the upgrade")
+            uninstaller = pefile.PeFile(os.path.join(install, "Uninstall.exe"))
+            version = uninstaller.version_info()
+            check(bool(uninstaller.icon_groups()) and version is not None
+                  and version[2].get("ProductVersion") == "1.0" and version[2].get("LegalCopyright", "").startswith("©"),
+                  f"the uninstaller carries an icon, the newer version and the copyright line {version}")
 
             check(wine.run(os.path.join(install, "Uninstall.exe"), "/S") == 0, "the uninstaller runs silently")
             check(not os.path.exists(install) or not files_under(install),
