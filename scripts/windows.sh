@@ -5,7 +5,9 @@
 # outside the checkout when they are not there yet, cross-builds the game, the
 # replay driver and the tests in build/windows, runs the tests through CTest
 # under Wine, and leaves build/windows/Tollyra (runs on Windows as it is) and
-# build/windows/Tollyra-windows.zip. --without-qt builds and tests only what
+# build/windows/Tollyra-windows.zip, and with Qt the setup program, made with
+# the NSIS 3.11 that scripts/windows/build-nsis.sh builds into the same
+# cache, tested under Wine. --without-qt builds and tests only what
 # needs no Qt (the rules, the files, the replay driver).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -76,7 +78,8 @@ if ((with_qt)); then
 fi
 ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
 if ((with_qt)); then
-  # The setup program, and the installer's own test under Wine.
+  # The setup program (make-setup.sh builds NSIS first when the cache lacks
+  # it), and the installer's own test under Wine.
   version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
   setup="$build/tollyra-$version-setup.exe"
   "$root/dist/windows/make-setup.sh" "$folder" "$version" "$setup"

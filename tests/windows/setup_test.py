@@ -71,6 +71,15 @@ def files_under(folder):
     return sorted(os.path.relpath(os.path.join(d, f), folder) for d, _, fs in os.walk(folder) for f in fs)
 
 
+def beyond_wine(commands):
+    """The commands a traced program started, without the services Wine
+    starts for a prefix and the console hosts it gives console programs."""
+    own = ("winemenubuilder.exe", "services.exe", "winedevice.exe", "plugplay.exe", "svchost.exe", "rpcss.exe",
+           "conhost.exe")
+    return [c for c in commands if not any(c.lower().lstrip('"').startswith("c:\\windows\\system32\\" + name)
+                                           for name in own)]
+
+
 def nsis_version(exe):
     """The NSIS version that made a setup, from the name its stub carries."""
     found = re.search(rb"Nullsoft Install System v(\d+)\.(\d+)", open(exe, "rb").read())
@@ -134,6 +143,7 @@ def install_upgrade_uninstall(x, root, folder, old_setup, new_setup):
         table_before = open(os.path.join(player, "Leaders.tbl"), "rb").read()
 
         code, started = wine.run_traced(new_setup, "/S")
+        started = beyond_wine(started)
         check(code == 0, "the newer setup upgrades silently over the older")
         check(not any("uninstall" in command.lower() or r"c:\program files\tollyra" in command.lower()
                       for command in started),
@@ -157,6 +167,7 @@ def install_upgrade_uninstall(x, root, folder, old_setup, new_setup):
         # For the current user alone: the user's own programs folder, no
         # machine-wide key; a reinstall finds the old saved game.
         code, started = wine.run_traced(new_setup, "/S", "/CurrentUser")
+        started = beyond_wine(started)
         check(code == 0, "the setup installs for the current user")
         check(not any("setup.exe" in command for command in started),
               f"a current-user install does not start itself again to ask for elevation {started}")
@@ -240,7 +251,7 @@ def finish_page(x, root, new_setup):
             if game is not None:
                 x.close_window(game)
             wine.wait()
-            started = started_commands(open(trace_path, encoding="utf-8", errors="replace").read())
+            started = beyond_wine(started_commands(open(trace_path, encoding="utf-8", errors="replace").read()))
             game_path = r"C:\Program Files\Tollyra\tollyra.exe"
             if want_code == 0:
                 check(code == 0 and f'"C:\\windows\\explorer.exe" "{game_path}"' in started
