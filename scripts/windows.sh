@@ -5,9 +5,11 @@
 # outside the checkout when they are not there yet, cross-builds the game, the
 # replay driver and the tests in build/windows, runs the tests through CTest
 # under Wine, and leaves build/windows/Tollyra (runs on Windows as it is),
-# build/windows/Tollyra-windows.zip and the setup program, all stripped, with
-# their debug information in build/windows/symbols. --without-qt builds and
-# tests only what needs no Qt (the rules, the files, the replay driver).
+# build/windows/Tollyra-windows.zip and, with Qt, the setup program (made with
+# the NSIS 3.11 that scripts/windows/build-nsis.sh builds into the same cache,
+# tested under Wine), all stripped, with their debug information in
+# build/windows/symbols. --without-qt builds and tests only what needs no Qt
+# (the rules, the files, the replay driver).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 with_qt=1
@@ -82,7 +84,8 @@ if ((with_qt)); then
 fi
 ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
 if ((with_qt)); then
-  # The setup program, and the installer's own test under Wine.
+  # The setup program (make-setup.sh builds NSIS first when the cache lacks
+  # it), and the installer's own test under Wine.
   version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
   setup="$build/tollyra-$version-setup.exe"
   "$root/dist/windows/make-setup.sh" "$folder" "$version" "$setup"

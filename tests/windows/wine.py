@@ -6,8 +6,12 @@ Standard library only.
 """
 
 import os
+import re
 import shutil
 import subprocess
+
+# Wine's trace of process creation: who started what, with which command line.
+TRACE_PROCESSES = "-all,trace+process"
 
 
 def missing():
@@ -37,14 +41,28 @@ class Wine:
             self.env.pop("DISPLAY", None)
 
     def run(self, *args, timeout=600):
-        result = subprocess.run(["wine", *args], env=self.env, capture_output=True, timeout=timeout)
-        self.wait()
-        return result.returncode
+        return self.run_traced(*args, timeout=timeout)[0]
 
-    def start(self, *args, **popen):
+    def run_traced(self, *args, timeout=600):
+        """Runs a program to its end; its exit code and the command lines of
+        the processes it and its children started, in order. Only for
+        programs whose children end with them: the trace comes through a
+        pipe that every child holds open."""
+        env = dict(self.env, WINEDEBUG=TRACE_PROCESSES)
+        result = subprocess.run(["wine", *args], env=env, capture_output=True, timeout=timeout)
+        self.wait()
+        return result.returncode, started_commands(result.stderr.decode("utf-8", "replace"))
+
+    def start(self, *args, trace=None, **popen):
+        """Starts a program; with trace, an open file that receives Wine's
+        trace of the processes it starts (see started_commands)."""
         popen.setdefault("stdout", subprocess.DEVNULL)
+        env = self.env
+        if trace is not None:
+            env = dict(env, WINEDEBUG=TRACE_PROCESSES)
+            popen["stderr"] = trace
         popen.setdefault("stderr", subprocess.DEVNULL)
-        return subprocess.Popen(["wine", *args], env=self.env, **popen)
+        return subprocess.Popen(["wine", *args], env=env, **popen)
 
     def boot(self):
         """Makes the prefix now, so that what is measured or awaited later
@@ -91,3 +109,15 @@ class Wine:
                 name, value = line.split("=", 1)
                 values[name.strip('"')] = value.strip('"')
         return values
+
+
+def started_commands(trace):
+    """The command lines of the processes started, from Wine's trace of
+    process creation (CreateProcess with its application name or command
+    line), unescaped."""
+    commands = []
+    for match in re.finditer(r'trace:process:CreateProcessInternalW app (?:L"((?:[^"\\]|\\.)*)"|\(null\)) '
+                             r'cmdline (?:L"((?:[^"\\]|\\.)*)"|\(null\))', trace):
+        text = match.group(2) if match.group(2) is not None else match.group(1) or ""
+        commands.append(re.sub(r"\\(.)", r"\1", text))
+    return commands
