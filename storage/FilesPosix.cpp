@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -32,7 +33,8 @@ std::string FolderOf(const std::string& path) {
 // file, as any other program's new file gets them.
 int CreateTemporary(const std::string& path, std::string& temp) {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static unsigned long long counter = 0;
+    // The undo snapshot's writer makes temporary files in a thread of its own.
+    static std::atomic<unsigned long long> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         // The name need not be secret: O_EXCL refuses anything already there.
         const auto now = std::chrono::steady_clock::now().time_since_epoch().count();

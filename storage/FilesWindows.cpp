@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,7 +45,8 @@ bool WriteAll(HANDLE file, const std::string& text) {
 // A new file beside path that nobody else has opened: a fresh name is tried
 // until one did not exist yet.
 HANDLE CreateTemporary(const std::wstring& path, std::wstring& temp) {
-    static std::uint32_t counter = 0;
+    // The undo snapshot's writer makes temporary files in a thread of its own.
+    static std::atomic<std::uint32_t> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::uint64_t mix = (::GetTickCount64() << 20) ^ (std::uint64_t{::GetCurrentProcessId()} << 8) ^ ++counter;
         temp = path + L'.';

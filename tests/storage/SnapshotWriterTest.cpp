@@ -4,8 +4,6 @@
 // and closing waits for the last snapshot. The write is held or failed on
 // purpose by a gate the test opens; nothing waits on the wall clock.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,8 +11,8 @@
 #include "engine/GameState.h"
 #include "engine/Spawn.h"
 #include "storage/BackgroundWriter.h"
-#include "storage/Files.h"
 #include "tests/storage/StorageTest.h"
+#include "tests/support/SnapshotGate.h"
 
 namespace {
 
@@ -22,52 +20,6 @@ using namespace std::chrono_literals;
 
 // Generous: only a fault in the writer waits this long.
 constexpr auto Forever = std::chrono::milliseconds(60'000);
-
-// The snapshot's write, held until the test lets it go; it then writes as
-// the game does, or fails.
-class TGate {
-public:
-    bool Write(const std::string& text) {
-        std::unique_lock lock(mutex_);
-        texts_.push_back(text);
-        changed_.notify_all();
-        changed_.wait(lock, [this] { return open_; });
-        if (fail_) return false;
-        lock.unlock();
-        return WriteFileAtomically("~tollyra.sav", text);
-    }
-
-    // Waits until count writes have begun.
-    void WaitStarted(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return texts_.size() >= count; });
-    }
-
-    void Open(bool succeed = true) {
-        std::lock_guard lock(mutex_);
-        open_ = true;
-        fail_ = !succeed;
-        changed_.notify_all();
-    }
-
-    void Close() {
-        std::lock_guard lock(mutex_);
-        open_ = false;
-    }
-
-    // Every text a write began with, in order.
-    std::vector<std::string> Texts() {
-        std::lock_guard lock(mutex_);
-        return texts_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> texts_;
-    bool open_ = false;
-    bool fail_ = false;
-};
 
 const std::string LostBox = "Не удалось записать ход для отмены: шаг назад недоступен.|Ошибка";
 const std::string LoadBox = "Ошибка при загрузке игры!|Ошибка";
@@ -113,7 +65,7 @@ protected:
         Score = 0;
     }
 
-    TGate Gate;
+    TSnapshotGate Gate;
 };
 
 TEST_F(SnapshotWriterTest, TheGameGoesOnWhileAWriteHangsAndANewerSnapshotReplacesAWaitingOne) {
@@ -143,6 +95,21 @@ TEST_F(SnapshotWriterTest, TheGameGoesOnWhileAWriteHangsAndANewerSnapshotReplace
     Run(1000);
     EXPECT_TRUE(Screen.Boxes.empty());
     EXPECT_TRUE(Screen.BackEnabled);
+}
+
+// The saved game is written in the window's thread while the snapshot may be
+// under way in the writer's: each file whole, nothing left beside them.
+TEST_F(SnapshotWriterTest, TheSavedGameAndASnapshotAreWrittenAtOnce) {
+    StartGame();
+    Gate.Open();
+    const std::string snapshot = MoveFrom();
+    Run(50);
+    const std::string saved = Position();
+    ASSERT_TRUE(SaveGame(false));
+    ASSERT_TRUE(FinishSnapshotWrites(Forever));
+    EXPECT_EQ(ReadText("~tollyra.sav"), snapshot);
+    EXPECT_EQ(ReadText("tollyra.sav"), saved);
+    EXPECT_EQ(Files(), (std::set<std::string>{"tollyra.sav", "~tollyra.sav"}));
 }
 
 TEST_F(SnapshotWriterTest, AStepBackRestoresTheExactBoardWhateverTheWriteIsDoing) {
