@@ -14,8 +14,8 @@ an update does, so that the undo snapshot each move writes meets a slow
 disk (default "quiet"). The folder is made under TMPDIR (default /tmp),
 which must be on the disk to be judged.
 
-Each move is also timed from the click on the target cell (sent with the
-XTest extension) to the first step of the walk on the screen, and for the
+Each move is also timed from the click on the target cell (once xdotool
+has sent it) to the first step of the walk on the screen, and for the
 longest pause in the window's painting from that click to the arrival,
 while the snapshot of the move is being written.
 
@@ -87,27 +87,6 @@ class Grabber:
 
 def overlaps(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
-
-
-class XTest:
-    """Clicks through the XTest extension, so that the moment the X server
-    has the click is known to the bench."""
-
-    def __init__(self, client):
-        self.client, self.x = client, client.x
-        self.lib = ctypes.cdll.LoadLibrary("libXtst.so.6")
-        self.lib.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                                  ctypes.c_ulong]
-        self.lib.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-
-    def click(self, x, y):
-        """Moves the pointer and clicks; returns when the server has the click."""
-        display = self.client.display
-        self.lib.XTestFakeMotionEvent(display, -1, x, y, 0)
-        self.lib.XTestFakeButtonEvent(display, 1, 1, 0)
-        self.lib.XTestFakeButtonEvent(display, 1, 0, 0)
-        self.x.XSync(display, 0)
-        return time.perf_counter()
 
 
 class _DamageNotify(ctypes.Structure):
@@ -192,7 +171,6 @@ class Bench:
         self.origin = origin
         self.window = grabber.window
         self.damage = Damage(client, self.window)
-        self.xtest = XTest(client)
         self.samples = []  # sampling intervals
         self.rounds = 0
         self.results = {}
@@ -257,8 +235,10 @@ class Bench:
         # Walk: one cell each moveTimer tick. The undo snapshot is written
         # as the click takes the move.
         self.damage.events()
-        cx, cy, w, h = self.labeller.reader.cell_rect(*TARGET)
-        clicked = self.xtest.click(self.origin[0] + cx + w // 2, self.origin[1] + cy + h // 2)
+        # The click has reached the X server by the time xdotool ends, so the
+        # time from here is at most a few ms short of the player's.
+        self.click(TARGET)
+        clicked = time.perf_counter()
         walk = self.watch(3, until=lambda s: s[1][TARGET] == (0, 0))
         # The first step: the walker leaves its cell or shows on another.
         first = next((stamp for stamp, cells, _ in walk
