@@ -1,8 +1,11 @@
-// What an accepted move spends on the disk: TryMove writes the undo snapshot
-// (the file synced, renamed, the folder synced) in the window's thread before
-// the ball starts to walk, so every millisecond of it is a millisecond the
-// window neither paints nor takes input. Times many accepted moves in FOLDER
-// and, for scale, the same snapshot built in memory without the write.
+// What the window's thread spends on the disk. An accepted move takes the
+// undo snapshot (the file synced, renamed, the folder synced): timed with the
+// write in the window's thread, as the game did, and handed to the
+// background writer, as it does now. The two other writes stay in the
+// window's thread: the saved game ("Сохранить") and the leader table at a
+// game end (its lock, a read and the synced write). Every millisecond of
+// those is a millisecond the window neither paints nor takes input. Times
+// each in FOLDER and, for scale, the snapshot built in memory alone.
 //
 //   tollyra_undo_write_bench FOLDER [MOVES]
 #include <unistd.h>
@@ -11,10 +14,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/GameState.h"
 #include "engine/PathSearch.h"
+#include "engine/Screen.h"
+#include "storage/Leaders.h"
 #include "storage/SaveGame.h"
 
 namespace {
@@ -36,10 +42,30 @@ TSavedGame MidGame() {
     return game;
 }
 
+// A player who always gives a name at a game end.
+class TNamingScreen : public TScreen {
+public:
+    bool PromptName(const std::string&, const std::string&, std::string& text) override {
+        text = "Bench";
+        return true;
+    }
+};
+
+// Times an accepted move; false when it was refused.
+bool TimeMove(std::vector<double>& ms) {
+    const auto start = Clock::now();
+    TryMove(0, 1, 8, 0);
+    ms.push_back(Milliseconds(start));
+    // The walk is not played: the ball stays, and the next move is the same.
+    const bool accepted = MoveStepsLeft != 0;
+    AbortTurn();
+    return accepted;
+}
+
 void Report(const char* what, std::vector<double> ms) {
     std::sort(ms.begin(), ms.end());
     auto at = [&ms](double share) { return ms[static_cast<std::size_t>(share * static_cast<double>(ms.size() - 1))]; };
-    std::printf("%-34s median %8.3f ms   90%% %8.3f ms   99%% %8.3f ms   worst %8.3f ms\n", what, at(0.5), at(0.9),
+    std::printf("%-40s median %8.3f ms   90%% %8.3f ms   99%% %8.3f ms   worst %8.3f ms\n", what, at(0.5), at(0.9),
                 at(0.99), ms.back());
 }
 
@@ -58,7 +84,7 @@ int main(int argc, char* argv[]) {
     ResetGameState();
     RestoreGame(MidGame());
 
-    std::vector<double> inMemory, move;
+    std::vector<double> inMemory, move, background, saved, leaders;
     for (int i = 0; i < moves; ++i) {
         // Another score each time, so every write carries new bytes.
         Score = 120 + i;
@@ -66,19 +92,43 @@ int main(int argc, char* argv[]) {
         const std::string text = FormatSavedGame(CaptureGame());
         inMemory.push_back(Milliseconds(start));
         if (text.empty()) return 1;
-
-        start = Clock::now();
-        TryMove(0, 1, 8, 0);
-        move.push_back(Milliseconds(start));
-        // The walk is not played: the ball stays, and the next move is the same.
-        if (MoveStepsLeft == 0) {
+        if (!TimeMove(move)) {
             std::fprintf(stderr, "the move was refused\n");
             return 1;
         }
-        AbortTurn();
+        start = Clock::now();
+        SaveGame(false);
+        saved.push_back(Milliseconds(start));
     }
+    WriteSnapshotsInBackground(true);
+    for (int i = 0; i < moves; ++i) {
+        Score = 120 + i;
+        if (!TimeMove(background)) return 1;
+        // A move takes a walk of at least one step (50 ms) and the player's
+        // next two clicks: the writer keeps up unless the disk does not.
+        FinishSnapshotWrites(std::chrono::milliseconds(50));
+    }
+    FinishSnapshotWrites(std::chrono::milliseconds(60'000));
+    WriteSnapshotsInBackground(false);
+
+    // A game end whose result enters the table, with its name given.
+    const TSavedGame game = CaptureGame();
+    TNamingScreen naming;
+    SetScreen(&naming);
+    for (int i = 0; i < std::max(1, moves / 5); ++i) {
+        Score = 1000 + i;
+        const auto start = Clock::now();
+        RecordResult();
+        leaders.push_back(Milliseconds(start));
+        RestoreGame(game);
+    }
+    SetScreen(nullptr);
+
     std::printf("%d accepted moves in %s\n", moves, argv[1]);
     Report("snapshot built in memory only", inMemory);
-    Report("accepted move (path, snapshot)", move);
+    Report("accepted move, snapshot written in it", move);
+    Report("accepted move, snapshot to the writer", background);
+    Report("saved game (Сохранить)", saved);
+    Report("leader table at a game end", leaders);
     return 0;
 }

@@ -5,13 +5,22 @@ previews is timed. Each round loads a position, selects a ball and lets it
 bounce, walks it to complete a line of five, clicks during the vanish so
 that the delayed spawn brings new balls, and then starts a quick game.
 
-usage: timing.py TOLLYRA DATA_DIR [ROUNDS] [BUSY]
+usage: timing.py TOLLYRA DATA_DIR [ROUNDS] [BUSY] [DISK]
 
 BUSY processes that do nothing but spin run beside the game, to load the
-machine further (default 0).
+machine further (default 0). DISK "busy" runs a program beside it that
+writes 256 MiB files into the game's folder and syncs each, as a browser or
+an update does, so that the undo snapshot each move writes meets a slow
+disk (default "quiet"). The folder is made under TMPDIR (default /tmp),
+which must be on the disk to be judged.
+
+Each move is also timed from the click on the target cell (once xdotool
+has sent it) to the first step of the walk on the screen, and for the
+longest pause in the window's painting from that click to the arrival,
+while the snapshot of the move is being written.
 
 Prints one line per measured interval, with the described value, and the
-median, 90th percentile and maximum over all rounds. The times are those of
+median, 90th and 99th percentile and maximum over all rounds. The times are those of
 the window's pixels, so they include drawing and the X server; the
 resolution is the sampling interval, printed as well.
 """
@@ -223,10 +232,29 @@ class Bench:
         for t0, t1 in zip(ones, ones[1:]):
             self.add("bounce period", t1 - t0)
 
-        # Walk: one cell each moveTimer tick.
+        # Walk: one cell each moveTimer tick. The undo snapshot is written
+        # as the click takes the move.
         self.damage.events()
+        # The click has reached the X server by the time xdotool ends, so the
+        # time from here is at most a few ms short of the player's.
         self.click(TARGET)
+        clicked = time.perf_counter()
         walk = self.watch(3, until=lambda s: s[1][TARGET] == (0, 0))
+        # The first step: the walker leaves its cell or shows on another.
+        first = next((stamp for stamp, cells, _ in walk
+                      if cells[WALKER] == "." or any(label == (0, 0) and cell not in LINE and cell != WALKER
+                                                     for cell, label in cells.items())), None)
+        if first is not None:
+            self.add("click to the walk's first step shown", first - clicked)
+        # Every change of the board from the click to the arrival.
+        shown, last = [clicked], None
+        for stamp, cells, _ in walk:
+            if cells != last:
+                shown.append(stamp)
+                last = cells
+        if first is not None and walk and walk[-1][1][TARGET] == (0, 0):
+            self.add("walk: longest pause in painting, click to arrival",
+                     max(t1 - t0 for t0, t1 in zip(shown, shown[1:])))
         arrivals = {}
         for stamp, cells, _ in walk:
             for cell, label in cells.items():
@@ -305,7 +333,9 @@ class Bench:
 
 
 DESCRIBED = [
-    ("bounce tick", 100), ("bounce period", 700), ("walk step", 50), ("vanish tick", 50),
+    ("bounce tick", 100), ("bounce period", 700),
+    ("click to the walk's first step shown", 50), ("walk: longest pause in painting, click to arrival", 50),
+    ("walk step", 50), ("vanish tick", 50),
     ("vanish (arrival to empty cells)", 550), ("spawn step delay (arrival to previews painted)", 500),
     ("grow-in tick", 40), ("grow-in (first frame to rest)", 200),
     ("new game: reset to first grow-in frame", 120),
@@ -324,6 +354,10 @@ def main():
     program, data = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 20
     busy = int(sys.argv[4]) if len(sys.argv) > 4 else 0
+    disk = sys.argv[5] if len(sys.argv) > 5 else "quiet"
+    if disk not in ("quiet", "busy"):
+        print(__doc__)
+        return 2
     background = xsession.read_bmp(os.path.join(data, "BKG.bmp"))
     sheet = xsession.read_bmp(os.path.join(data, "Balls.bmp"))
     reader = xsession.BoardReader(background, sheet)
@@ -337,6 +371,11 @@ def main():
         game = subprocess.Popen([program], cwd=work, env=x.env(), stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         spinners = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(busy)]
+        if disk == "busy":
+            # Its own process group, so that the dd it runs goes with it.
+            spinners.append(subprocess.Popen(
+                ["sh", "-c", "while :; do dd if=/dev/zero of=busy bs=1M count=256 conv=fsync status=none; done"],
+                cwd=work, start_new_session=True))
         try:
             window = None
             deadline = time.monotonic() + 30
@@ -359,24 +398,28 @@ def main():
             end_load = os.getloadavg()
         finally:
             for spinner in spinners:
-                spinner.kill()
+                if spinner.args[0] == "sh":
+                    os.killpg(spinner.pid, 9)
+                else:
+                    spinner.kill()
                 spinner.wait()
             if game.poll() is None:
                 game.kill()
                 game.wait()
-    print(f"animation timing: {rounds} rounds, {busy} spinning processes beside, {os.cpu_count()} CPUs, "
+    print(f"animation timing: {rounds} rounds, {busy} spinning processes beside, {disk} disk, {os.cpu_count()} CPUs, "
           f"load average {load[0]:.2f} at start and {end_load[0]:.2f} at end")
     print(f"pixels sampled every {statistics.median(bench.samples) * 1000:.1f} ms "
           f"(p90 {percentile(bench.samples, 0.9) * 1000:.1f} ms); the spawn step and the new game's start are "
           f"timed by the X server's damage reports, in whole ms")
-    print(f"{'interval':48} {'described':>9} {'n':>5} {'median':>8} {'p90':>8} {'max':>8} {'min':>8}")
+    print(f"{'interval':52} {'described':>9} {'n':>5} {'median':>8} {'p90':>8} {'p99':>8} {'max':>8} {'min':>8}")
     for name, described in DESCRIBED:
         values = bench.results.get(name, [])
         if not values:
-            print(f"{name:48} {described:>7} ms {0:>5}        -")
+            print(f"{name:52} {described:>7} ms {0:>5}        -")
             continue
-        print(f"{name:48} {described:>7} ms {len(values):>5} {statistics.median(values):>6.1f} ms "
-              f"{percentile(values, 0.9):>5.1f} ms {max(values):>5.1f} ms {min(values):>5.1f} ms")
+        print(f"{name:52} {described:>7} ms {len(values):>5} {statistics.median(values):>6.1f} ms "
+              f"{percentile(values, 0.9):>5.1f} ms {percentile(values, 0.99):>5.1f} ms {max(values):>5.1f} ms "
+              f"{min(values):>5.1f} ms")
     return 0
 
 

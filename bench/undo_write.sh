@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# What an accepted move spends writing the undo snapshot, on this machine's
-# disk, built without sanitizers:
+# What an accepted move spends writing the undo snapshot (in the move, as
+# the game did, and handed to the background writer, as it does now), and
+# what the saved game and the leader table at a game end cost the window's
+# thread, on this machine's disk, built without sanitizers:
 #   bench/undo_write.sh [BUILD_DIR] [MOVES] [FOLDER]
 # FOLDER (default: a fresh folder beside the player's, under
 # ${XDG_DATA_HOME:-~/.local/share}) must be on the disk to be judged. The

@@ -28,6 +28,9 @@ public:
 
     // A modal box with one OK button; returns when the player closed it.
     virtual void MessageBox(const std::string& /*text*/, const std::string& /*caption*/) {}
+    // A modal box, prompt or window is open: what runs now runs in its
+    // nested event loop.
+    virtual bool ModalOpen() const { return false; }
 
     // The modal name prompt. Caption and prompt are UTF-8; text holds the
     // starting text on entry and the entered text on return, both as

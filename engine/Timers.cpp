@@ -3,6 +3,7 @@
 #include "engine/PathSearch.h"
 #include "engine/Screen.h"
 #include "engine/Spawn.h"
+#include "storage/SaveGame.h"
 #include "ui/Animations.h"
 
 namespace {
@@ -27,6 +28,9 @@ void SetTimer(TimerId id, bool on) {
 bool TimerOn(TimerId id) { return Running[static_cast<int>(id)]; }
 
 void RunTimerTick(TimerId id) {
+    // A snapshot that could not be written is told between two events, and
+    // before the tick: it may end the game, and that box comes after.
+    CheckSnapshotWrite();
     // A tick that was already queued when its timer went off is stale.
     if (!TimerOn(id)) return;
     switch (id) {

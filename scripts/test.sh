@@ -11,6 +11,14 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" --output-on-failure --timeout 1200 -j2
 
+# The undo snapshot's writer is the game's one second thread: its tests
+# again, built alone with ThreadSanitizer.
+tsan="$root/build/tsan"
+cmake -S "$root" --preset tsan >/dev/null
+cmake --build "$tsan" --target writer_tests
+TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}" \
+  ctest --test-dir "$tsan" --output-on-failure --timeout 600 -R '^writer_tests$'
+
 # The file readers' fuzzers need clang's libFuzzer: a bounded run of each.
 fuzz="$root/build/fuzz"
 cmake -S "$root" --preset fuzz >/dev/null

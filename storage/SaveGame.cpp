@@ -3,6 +3,7 @@
 #include "engine/GameState.h"
 #include "engine/Screen.h"
 #include "platform/Files.h"
+#include "storage/BackgroundWriter.h"
 
 #include <utility>
 
@@ -12,10 +13,36 @@ constexpr const char* Magic = "TollyraSave";
 // Far above any file the game writes; bounds what a damaged file can cost.
 constexpr std::size_t FileLimit = 1 << 20;
 
-// The undo snapshot this copy of the game wrote last. Another copy in the
-// same folder may have written the file since; its position belongs to
-// another game and must not be stepped back into.
+// The undo snapshot this copy of the game took last, and the generation its
+// writer gave it. Another copy in the same folder may have written the file
+// since; its position belongs to another game and must not be stepped back
+// into.
 std::optional<std::string> OwnSnapshot;
+uint64_t OwnGeneration = 0;
+
+// A file the player linked elsewhere is written where the link leads.
+bool WriteSnapshotFile(const std::string& text) {
+    const std::optional<std::string> path = ResolveLinks(SaveFileName(true));
+    return path && WriteFileAtomically(*path, text);
+}
+
+TBackgroundWriter& SnapshotWriter() {
+    static TBackgroundWriter writer(WriteSnapshotFile, true);
+    return writer;
+}
+
+// Stepping back to an older snapshot would be worse than no step back.
+void SnapshotLost() {
+    OwnSnapshot.reset();
+    Screen().SetBackEnabled(false);
+    Screen().MessageBox("Не удалось записать ход для отмены: шаг назад недоступен.", "Ошибка");
+}
+
+// The writer's news about the last snapshot, when it failed.
+bool LastSnapshotFailed() {
+    const std::optional<TBackgroundWriter::TResult> result = SnapshotWriter().TakeResult();
+    return result && result->Generation == OwnGeneration && !result->Written && OwnSnapshot;
+}
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
@@ -133,16 +160,22 @@ void RestoreGame(const TSavedGame& game) {
 
 bool SaveGame(bool undo) {
     std::string text = FormatSavedGame(CaptureGame());
+    if (undo) {
+        OwnSnapshot = text;
+        OwnGeneration = SnapshotWriter().Submit(std::move(text));
+        // Written in place, the outcome is known already; in the background
+        // a failure comes later, through CheckSnapshotWrite.
+        if (LastSnapshotFailed()) {
+            SnapshotLost();
+            return false;
+        }
+        Screen().SetBackEnabled(true);
+        return true;
+    }
     // A file the player linked elsewhere is written where the link leads.
     const std::optional<std::string> path = ResolveLinks(SaveFileName(undo));
     const bool written = path && WriteFileAtomically(*path, text);
-    if (undo) {
-        if (written) OwnSnapshot = std::move(text);
-        else OwnSnapshot.reset();
-        // Stepping back to an older snapshot would be worse than no step back.
-        Screen().SetBackEnabled(written);
-        if (!written) Screen().MessageBox("Не удалось записать ход для отмены: шаг назад недоступен.", "Ошибка");
-    } else if (written) {
+    if (written) {
         Screen().SetStatus(1, "Игра сохранена");
     } else {
         Screen().MessageBox("Не удалось сохранить игру!", "Ошибка");
@@ -151,11 +184,16 @@ bool SaveGame(bool undo) {
 }
 
 bool LoadGame(bool undo) {
+    // A snapshot found lost now is told instead: its box says why.
+    if (undo && CheckSnapshotWrite()) return false;
     std::string text;
     bool read = ReadWholeFile(SaveFileName(undo), text, FileLimit);
     if (undo) {
         Screen().SetBackEnabled(false);
-        read = read && text == OwnSnapshot;
+        // The file as this copy wrote it, or about to be written by it.
+        const bool writing = SnapshotWriter().Pending();
+        read = OwnSnapshot && ((read && (text == *OwnSnapshot || SnapshotWriter().Wrote(text))) || (!read && writing));
+        if (read) text = *OwnSnapshot;
     }
     const std::optional<TSavedGame> game = read ? ParseSavedGame(text) : std::nullopt;
     if (!game) {
@@ -166,4 +204,26 @@ bool LoadGame(bool undo) {
     return true;
 }
 
-void ForgetUndoSnapshot() { OwnSnapshot.reset(); }
+void WriteSnapshotsInBackground(bool background) { SnapshotWriter().SetInPlace(!background); }
+
+bool CheckSnapshotWrite() {
+    if (Screen().ModalOpen() || !LastSnapshotFailed()) return false;
+    SnapshotLost();
+    return true;
+}
+
+void SetSnapshotWake(std::function<void()> wake) { SnapshotWriter().SetWake(std::move(wake)); }
+
+bool FinishSnapshotWrites(std::chrono::milliseconds bound) { return SnapshotWriter().Finish(bound); }
+
+void ForgetUndoSnapshot() {
+    SnapshotWriter().SetWake(nullptr);
+    SnapshotWriter().SetInPlace(true);
+    SnapshotWriter().SetWrite(nullptr);
+    SnapshotWriter().TakeResult();
+    OwnSnapshot.reset();
+}
+
+void SetSnapshotWriteForTests(std::function<bool(const std::string& text)> write) {
+    SnapshotWriter().SetWrite(std::move(write));
+}

@@ -16,6 +16,7 @@
 
 #include "engine/GameState.h"
 #include "engine/Spawn.h"
+#include "storage/BackgroundWriter.h"
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
 #include "ui/AboutBoxUnit.h"
@@ -70,6 +71,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
+    SetSnapshotWake(nullptr);
     // From here on the engine must not reach this window, whatever is left.
     if (&Screen() == this) SetScreen(nullptr);
     ClearBalls();
@@ -163,6 +165,10 @@ QTimer* TfrmMain::Timer(TimerId id) const {
 
 void TfrmMain::FormCreate() {
     SetScreen(this);
+    // A move never waits for the disk: its snapshot is written beside the
+    // window, which hears of a failure through a queued call.
+    WriteSnapshotsInBackground(true);
+    SetSnapshotWake([this] { QMetaObject::invokeMethod(this, &TfrmMain::SnapshotWriteEnded, Qt::QueuedConnection); });
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     LoadPictures();
     LoadLeaders();
@@ -210,7 +216,24 @@ void TfrmMain::SizeBoard() {
     adjustSize();
 }
 
-void TfrmMain::FormClose() { ClearBalls(); }
+void TfrmMain::FormClose() {
+    // The last snapshot goes to disk whole before the game ends, unless the
+    // disk keeps it longer than the player should wait; the atomic rename
+    // leaves the old snapshot then.
+    FinishSnapshotWrites(TBackgroundWriter::CloseWait);
+    SetSnapshotWake(nullptr);
+    ClearBalls();
+}
+
+void TfrmMain::SnapshotWriteEnded() {
+    // A box must not come up in the middle of another's nested loop (a game
+    // end's boxes keep their order): look again once it has closed.
+    if (ModalOpen()) {
+        QTimer::singleShot(100, this, &TfrmMain::SnapshotWriteEnded);
+        return;
+    }
+    CheckSnapshotWrite();
+}
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     FormClose();
@@ -344,6 +367,8 @@ void TfrmMain::MessageBox(const std::string& text, const std::string& caption) {
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
+
+bool TfrmMain::ModalOpen() const { return QApplication::activeModalWidget() != nullptr; }
 
 bool TfrmMain::PromptName(const std::string& caption, const std::string& prompt, std::string& text) {
     QInputDialog dialog(this);

@@ -89,6 +89,7 @@ public:
     void SetStatus(int panel, const std::string& text) override;
     void SetBackEnabled(bool enabled) override;
     void MessageBox(const std::string& text, const std::string& caption) override;
+    bool ModalOpen() const override;
     bool PromptName(const std::string& caption, const std::string& prompt, std::string& text) override;
     void ShowLeadersWindow() override;
 
@@ -113,6 +114,9 @@ private:
     // of device pixel ratio above 1 and they could be loaded.
     void MatchRatio(qreal ratio);
     void LoadDoublePictures();
+    // The snapshot writer has finished a write: its outcome is looked at in
+    // this thread, once no modal box is open.
+    void SnapshotWriteEnded();
 
     // The pair came from the working folder, not the built-in fallback.
     bool picturesFromFolder_ = false;

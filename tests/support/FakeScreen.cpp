@@ -52,13 +52,15 @@ void TFakeScreen::SetBackEnabled(bool enabled) {
 void TFakeScreen::MessageBox(const std::string& text, const std::string& caption) {
     Record("box " + text + "|" + caption);
     Boxes.push_back(text + "|" + caption);
-    if (BoxHoldMs > 0) Clock.Advance(BoxHoldMs);
+    Hold([&] {
+        if (OnBox) OnBox(text + "|" + caption);
+    });
 }
 
 bool TFakeScreen::PromptName(const std::string& caption, const std::string& prompt, std::string& text) {
     Record("prompt " + caption + "|" + prompt + "|" + text);
     Prompts.push_back(caption + "|" + prompt + "|" + text);
-    if (BoxHoldMs > 0) Clock.Advance(BoxHoldMs);
+    Hold();
     if (PromptAnswers.empty()) return false;
     const std::optional<std::string> answer = PromptAnswers.front();
     PromptAnswers.pop_front();
@@ -70,7 +72,14 @@ bool TFakeScreen::PromptName(const std::string& caption, const std::string& prom
 void TFakeScreen::ShowLeadersWindow() {
     Record("leaders");
     ++LeadersShown;
+    Hold();
+}
+
+void TFakeScreen::Hold(const std::function<void()>& opened) {
+    ++openModals_;
+    if (opened) opened();
     if (BoxHoldMs > 0) Clock.Advance(BoxHoldMs);
+    --openModals_;
 }
 
 std::vector<std::string> TFakeScreen::LogOf(const std::string& prefix) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     bool BackEnabled = true;
     std::vector<std::string> Boxes;  // "text|caption"
     int64_t BoxHoldMs = 0;           // virtual time each modal box stays open
+    // Runs while a box is open, with "text|caption", before the clock goes
+    // on: what the nested event loop of the game's box would run.
+    std::function<void(const std::string&)> OnBox;
     std::deque<std::optional<std::string>> PromptAnswers;  // nullopt = Cancel
     std::vector<std::string> Prompts;                      // "caption|prompt|start"
     int LeadersShown = 0;
@@ -47,6 +51,7 @@ public:
     void SetStatus(int panel, const std::string& text) override;
     void SetBackEnabled(bool enabled) override;
     void MessageBox(const std::string& text, const std::string& caption) override;
+    bool ModalOpen() const override { return openModals_ > 0; }
     bool PromptName(const std::string& caption, const std::string& prompt, std::string& text) override;
     void ShowLeadersWindow() override;
 
@@ -56,4 +61,8 @@ public:
 
 private:
     void Record(const std::string& line);
+    // Holds a modal open: runs opened, then BoxHoldMs of virtual time.
+    void Hold(const std::function<void()>& opened = nullptr);
+
+    int openModals_ = 0;
 };

@@ -21,6 +21,7 @@
 #include "storage/Leaders.h"
 #include "storage/SaveGame.h"
 #include "platform/TestSystem.h"
+#include "tests/support/SnapshotGate.h"
 #include "tests/ui/TestPictures.h"
 #include "tests/ui/WindowTest.h"
 #include "ui/AboutBoxUnit.h"
@@ -455,6 +456,32 @@ TEST_F(MainWindowTest, CommandsDuringATurnEndItFirst) {
             CloseWindow();
         }
     }
+}
+
+// The move's snapshot hangs on the disk: the window plays the turn out. When
+// the write then fails with no timer running, the window's own queued call
+// takes the step back away with its box.
+TEST_F(MainWindowTest, ASnapshotThatHangsThenFailsIsToldByTheWindow) {
+    TSnapshotGate gate;
+    SetSnapshotWriteForTests([&gate](const std::string& text) { return gate.Write(text); });
+    Open();
+    RunUntilIdle();
+    EmptyBoard();
+    Put(0, 0, 1);
+    PressCell(0, 0);
+    PressCell(8, 0);
+    gate.WaitStarted(1);
+    EXPECT_TRUE(Window->mnuBack->isEnabled());
+    RunUntilIdle();
+    EXPECT_EQ(FindBallAt(8, 0), 0) << "the walk ended while the write hung";
+    EXPECT_FALSE(AnyTimerOn());
+
+    gate.Open(false);
+    ASSERT_TRUE(FinishSnapshotWrites(std::chrono::minutes(1)));
+    EXPECT_TRUE(Window->mnuBack->isEnabled());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Modals.Count(U("Не удалось записать ход для отмены: шаг назад недоступен.")), 1);
+    EXPECT_FALSE(Window->mnuBack->isEnabled());
 }
 
 TEST_F(MainWindowTest, RefusedLoadLeavesTheWalkGoingOn) {

@@ -66,6 +66,7 @@ public:
     void MessageBox(const std::string& text, const std::string& caption) override {
         Window->MessageBox(text, caption);
     }
+    bool ModalOpen() const override { return Window->ModalOpen(); }
     bool PromptName(const std::string& caption, const std::string& prompt, std::string& text) override {
         return Window->PromptName(caption, prompt, text);
     }
