@@ -156,10 +156,18 @@ def run(x, game, reader, work, screenshot_path):
     check(origin[0] == 394 and 169 < origin[1] < 169 + 60, f"board at {origin}")
 
     shot, _, after = move_a_ball(x, reader, origin, board, board_now)
+    # The snapshot is written beside the window's thread: the walk does not
+    # wait for it, so the file may land a little after the ball.
     undo = os.path.join(work, "~tollyra.sav")
-    check(os.path.exists(undo), "no undo snapshot was written for the move")
-    with open(undo, "rb") as snapshot:
-        check(snapshot.read().split()[0] == b"TollyraSave", "undo snapshot has no magic word")
+
+    def snapshot_written():
+        if not os.path.exists(undo):
+            return None
+        with open(undo, "rb") as snapshot:
+            return snapshot.read()
+
+    snapshot = poll("the undo snapshot of the move", snapshot_written)
+    check(snapshot.split()[0] == b"TollyraSave", "undo snapshot has no magic word")
     if screenshot_path:
         # The window: from its top-left corner (394, 169), as large as it is.
         size = [int(v) for v in geometry.split("Geometry:")[1].split()[0].split("x")]
