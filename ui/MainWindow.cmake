@@ -3,6 +3,7 @@ add_library(tollyra_ui STATIC
   Application.cpp Application.h
   BoardImage.cpp BoardImage.h
   Unit1.cpp Unit1.h
+  PictureFile.cpp PictureFile.h
   SingleInstance.h
   ${TOLLYRA_PLATFORM_UI_SOURCES}
 )

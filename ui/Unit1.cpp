@@ -25,7 +25,7 @@
 #include "ui/Codepage.h"
 #include "ui/Forms.h"
 #include "platform/KeyPosition.h"
-#include "platform/PictureFile.h"
+#include "ui/PictureFile.h"
 #include "ui/Unit2.h"
 #include "ui/Unit3.h"
 #include "ui/Unit4.h"
