@@ -27,8 +27,8 @@ function(tollyra_add_launcher target output_dir bindir game datadir)
 endfunction()
 
 # Built alone (the launcher's layout test), it brings the system layer
-# with it.
+# with it, of which only what the launcher links is built.
 if(NOT TARGET tollyra_platform)
   cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH tollyra_launcher_root)
-  add_subdirectory(${tollyra_launcher_root}/platform ${CMAKE_BINARY_DIR}/platform)
+  add_subdirectory(${tollyra_launcher_root}/platform ${CMAKE_BINARY_DIR}/platform EXCLUDE_FROM_ALL)
 endif()

@@ -7,12 +7,11 @@
 // game then shows its own boxes). What went wrong is said on standard error.
 
 #include "platform/PlayerFolder.h"
-#include "platform/Folder.h"
 #include "platform/Process.h"
+#include "platform/StandardOutput.h"
+#include "platform/StartFolder.h"
+#include "platform/StartGame.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,45 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One write per message, so two launchers at once do not mix their lines.
-void Say(const std::string& text) {
-    const std::string line = "tollyra: " + text + "\n";
-    [[maybe_unused]] const auto written = ::write(2, line.data(), line.size());
-}
+void Say(const std::string& text) { WriteStandardError("tollyra: " + text + "\n"); }
 
 // Beside the launcher unless the build put them at an absolute place.
 fs::path Beside(const fs::path& launcher, const char* where) {
     const fs::path path(where);
     return path.is_absolute() ? path : (launcher.parent_path() / path).lexically_normal();
-}
-
-// The XDG rules: a variable that is empty or not an absolute path (a
-// literal "~" included) is ignored.
-fs::path AbsoluteFromEnvironment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || value[0] != '/') return {};
-    return fs::path(value);
-}
-
-fs::path PlayerFolderPath() {
-    fs::path data = AbsoluteFromEnvironment("XDG_DATA_HOME");
-    if (data.empty()) {
-        const fs::path home = AbsoluteFromEnvironment("HOME");
-        if (home.empty()) return {};
-        data = home / ".local" / "share";
-    }
-    // Not normalised: "link/.." means what the system makes of it.
-    return data / "tollyra";
-}
-
-// TMPDIR as asked, relative to where the launcher started, so that the
-// folder is found again to remove it after the game moved elsewhere.
-fs::path TemporaryBase() {
-    const char* value = std::getenv("TMPDIR");
-    if (value == nullptr || value[0] == '\0') return "/tmp";
-    std::error_code error;
-    const fs::path base = fs::absolute(fs::path(value), error);
-    return error ? fs::path("/tmp") : base;
 }
 
 }  // namespace
@@ -71,37 +37,27 @@ int main(int argc, char** argv) {
     const fs::path game = Beside(launcher, TOLLYRA_GAME);
     const fs::path shipped = Beside(launcher, TOLLYRA_DATA);
 
-    std::string error;
     const fs::path folder = PlayerFolderPath();
-    if (folder.empty()) {
+    if (folder.empty())
         Say("neither XDG_DATA_HOME nor HOME is set to an absolute path: no folder to keep the game's files in");
-    } else {
-        const TPreparedFolder prepared = PreparePlayerFolder(shipped, folder);
-        for (const std::string& failure : prepared.failures) Say(failure);
-        if (prepared.usable) {
-            if (EnterFolder(folder, error)) {
-                Say("cannot start the game " + game.string() + ": " + BecomeGame(game, argv));
-                return 127;
-            }
-            Say("cannot make or enter the folder " + folder.string() + ": " + error);
-        }
+    const TEnteredFolder entered = EnterPlayerOrTemporaryFolder(shipped, folder, TemporaryBase());
+    for (const std::string& failure : entered.failures) Say(failure);
+    if (entered.inPlayerFolder) {
+        Say("cannot start the game " + game.string() + ": " + BecomeGame(game, argv));
+        return 127;
     }
-
-    // Without its folder the game runs in an empty one of its own, so it
-    // writes nothing where the player did not ask.
-    const auto scratch = MakeTemporaryFolder(TemporaryBase(), error);
-    if (!scratch || !EnterFolder(*scratch, error)) {
+    if (entered.temporary.empty()) {
         std::error_code ignored;
-        if (scratch) fs::remove(*scratch, ignored);
-        Say("cannot make a temporary folder either (" + error + "); starting in " +
+        Say("cannot make a temporary folder either (" + entered.temporaryFailure + "); starting in " +
             fs::current_path(ignored).string());
         Say("cannot start the game " + game.string() + ": " + BecomeGame(game, argv));
         return 127;
     }
+    std::string error;
     const int status = RunGame(game, argv, error);
     if (status < 0) Say("cannot start the game " + game.string() + ": " + error);
     std::error_code ignored;
     fs::current_path("/", ignored);
-    fs::remove_all(*scratch, ignored);
+    fs::remove_all(entered.temporary, ignored);
     return status < 0 ? 127 : status;
 }

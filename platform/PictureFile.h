@@ -4,9 +4,12 @@
 // <system>/PictureFile.cpp.
 #pragma once
 
-#include <QFile>
 #include <cstdint>
 
-// Opens the file name (relative to the working folder) for reading into
-// file, if it is a regular file of at most limit bytes; its size in size.
-bool OpenPictureFile(const char* name, std::uint64_t limit, QFile& file, std::uint64_t& size);
+// Opens the file name (relative to the working folder) for reading, if it
+// is a regular file of at most limit bytes: a descriptor of the C runtime
+// (which a QFile can take over), its size in size; -1 otherwise.
+int OpenPictureFile(const char* name, std::uint64_t limit, std::uint64_t& size);
+
+// Closes a descriptor of OpenPictureFile that nobody took over.
+void ClosePictureFile(int descriptor);

@@ -1,6 +1,9 @@
 #include "platform/PlayerFolder.h"
 
+#include <system_error>
+
 #include "platform/Folder.h"
+#include "platform/Process.h"
 #include "platform/Sha256.h"
 
 namespace {
@@ -158,5 +161,32 @@ TPreparedFolder PreparePlayerFolder(const std::filesystem::path& shippedFolder,
             if (IsPicture(name)) placer.Place(name);
     }
     placer.LayDownTable();
+    return result;
+}
+
+TEnteredFolder EnterPlayerOrTemporaryFolder(const std::filesystem::path& shippedFolder,
+                                            const std::filesystem::path& playerFolder,
+                                            const std::filesystem::path& temporaryBase) {
+    TEnteredFolder result;
+    std::string error;
+    if (!playerFolder.empty()) {
+        TPreparedFolder prepared = PreparePlayerFolder(shippedFolder, playerFolder);
+        result.failures = std::move(prepared.failures);
+        if (prepared.usable) {
+            if (EnterFolder(playerFolder, error)) {
+                result.inPlayerFolder = true;
+                return result;
+            }
+            result.failures.push_back("cannot make or enter the folder " + Text(playerFolder) + ": " + error);
+        }
+    }
+    const auto scratch = MakeTemporaryFolder(temporaryBase, error);
+    if (scratch && EnterFolder(*scratch, error)) {
+        result.temporary = *scratch;
+        return result;
+    }
+    std::error_code ignored;
+    if (scratch) std::filesystem::remove(*scratch, ignored);
+    result.temporaryFailure = error;
     return result;
 }

@@ -2,9 +2,7 @@
 
 #include <system_error>
 
-#include "platform/Folder.h"
 #include "platform/PlayerFolder.h"
-#include "platform/Process.h"
 
 namespace {
 
@@ -20,31 +18,16 @@ void Say(TStartFolder& folder, const std::string& line) { folder.message += "tol
 TStartFolder EnterPreparedFolder(const std::filesystem::path& shipped, const std::filesystem::path& player,
                                  const std::filesystem::path& temporaryBase) {
     TStartFolder folder;
-    std::string error;
-    if (player.empty()) {
-        Say(folder, "no folder to keep the game's files in");
-    } else {
-        const TPreparedFolder prepared = PreparePlayerFolder(shipped, player);
-        for (const std::string& failure : prepared.failures) Say(folder, failure);
-        if (prepared.usable) {
-            if (EnterFolder(player, error)) {
-                folder.inPlayerFolder = true;
-                return folder;
-            }
-            Say(folder, "cannot enter the folder " + Text(player) + ": " + error);
-        }
+    if (player.empty()) Say(folder, "no folder to keep the game's files in");
+    const TEnteredFolder entered = EnterPlayerOrTemporaryFolder(shipped, player, temporaryBase);
+    for (const std::string& failure : entered.failures) Say(folder, failure);
+    folder.inPlayerFolder = entered.inPlayerFolder;
+    folder.temporary = entered.temporary;
+    if (!entered.inPlayerFolder && entered.temporary.empty()) {
+        std::error_code ignored;
+        Say(folder, "cannot make a temporary folder either (" + entered.temporaryFailure + "); running in " +
+                        Text(std::filesystem::current_path(ignored)));
     }
-    // Without its folder the game runs in an empty one of its own, so it
-    // writes nothing where the player did not ask.
-    const auto scratch = MakeTemporaryFolder(temporaryBase, error);
-    if (scratch && EnterFolder(*scratch, error)) {
-        folder.temporary = *scratch;
-        return folder;
-    }
-    std::error_code ignored;
-    if (scratch) std::filesystem::remove(*scratch, ignored);
-    Say(folder, "cannot make a temporary folder either (" + error + "); running in " +
-                    Text(std::filesystem::current_path(ignored)));
     return folder;
 }
 

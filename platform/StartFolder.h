@@ -2,7 +2,8 @@
 // and writes its saves into, its working folder. On Linux the launcher
 // prepares the player's folder and starts the game in it; on Windows the
 // game does that itself, first thing, in the per-user folder where Windows
-// programs keep their data. <system>/StartFolder.cpp says which.
+// programs keep their data. <system>/StartFolder.cpp says which, and where
+// the player's folder is.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +19,13 @@ struct TStartFolder {
     // what it then misses.
     std::string message;
 };
+
+// Where the player's folder is on this system; empty where the system
+// names none.
+std::filesystem::path PlayerFolderPath();
+
+// Where a private temporary folder goes when the player's cannot be had.
+std::filesystem::path TemporaryBase();
 
 // Enters the player's folder where the launcher did not; never fails: the
 // game then runs in a temporary folder, or where it was started.

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/BoardGeometry.h"
-#include "platform/PictureFile.h"
+#include "ui/PictureFile.h"
 
 namespace {
 

@@ -4,6 +4,7 @@ add_library(tollyra_ui STATIC
   BoardImage.cpp BoardImage.h
   BoardPictures.cpp BoardPictures.h
   Unit1.cpp Unit1.h
+  PictureFile.cpp PictureFile.h
   SingleInstance.h
   ${TOLLYRA_PLATFORM_UI_SOURCES}
 )

@@ -1,7 +1,3 @@
-// What the game needs of the launcher's process layer on Windows, where it
-// prepares and enters its folder itself: there is no launcher program to
-// become or to wait for the game, so BecomeGame and RunGame have no
-// Windows counterpart.
 #include "platform/Process.h"
 
 #include <windows.h>

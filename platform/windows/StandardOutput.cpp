@@ -9,3 +9,7 @@ void WriteStandardOutputAsBytes() {
     std::fflush(stdout);
     _setmode(_fileno(stdout), _O_BINARY);
 }
+
+void WriteStandardError(std::string_view text) {
+    [[maybe_unused]] const auto written = ::_write(2, text.data(), static_cast<unsigned>(text.size()));
+}

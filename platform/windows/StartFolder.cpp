@@ -6,8 +6,6 @@
 
 #include "platform/Process.h"
 
-namespace {
-
 // %LOCALAPPDATA%\Tollyra: the player's own data, which stays on this
 // machine (saves and a leader table are no settings to roam with the
 // profile), and never beside the program, which may lie where the
@@ -26,8 +24,6 @@ std::filesystem::path TemporaryBase() {
     const DWORD size = ::GetTempPathW(MAX_PATH + 1, buffer);
     return size > 0 && size <= MAX_PATH ? std::filesystem::path(std::wstring(buffer, size)) : std::filesystem::path();
 }
-
-}  // namespace
 
 TStartFolder EnterPlayerFolder() {
     // The shipped pictures lie beside tollyra.exe.
