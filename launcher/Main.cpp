@@ -2,9 +2,10 @@
 //
 // The game reads its pictures and leader table from, and writes its saves
 // into, the folder it starts in: ${XDG_DATA_HOME:-~/.local/share}/tollyra.
-// The launcher always starts the game: when that folder cannot be made or
-// entered, in a fresh temporary folder that goes when the game ends (the
-// game then shows its own boxes). What went wrong is said on standard error.
+// When that folder cannot be made or entered, the game starts in a fresh
+// temporary folder that goes when the game ends (the game then shows its
+// own boxes); only where not even that can be had is it not started. What
+// went wrong is said on standard error.
 
 #include "platform/PlayerFolder.h"
 #include "platform/Folder.h"
@@ -14,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -89,13 +91,18 @@ int main(int argc, char** argv) {
 
     // Without its folder the game runs in an empty one of its own, so it
     // writes nothing where the player did not ask.
-    const auto scratch = MakeTemporaryFolder(TemporaryBase(), error);
-    if (!scratch || !EnterFolder(*scratch, error)) {
+    // A TMPDIR that cannot hold one gives way to /tmp, as for the game's own
+    // private folders; never the folder the launcher was started in.
+    std::optional<fs::path> scratch;
+    for (const fs::path& base : {TemporaryBase(), fs::path("/tmp")}) {
+        scratch = MakeTemporaryFolder(base, error);
+        if (scratch && EnterFolder(*scratch, error)) break;
         std::error_code ignored;
         if (scratch) fs::remove(*scratch, ignored);
-        Say("cannot make a temporary folder either (" + error + "); starting in " +
-            fs::current_path(ignored).string());
-        Say("cannot start the game " + game.string() + ": " + BecomeGame(game, argv));
+        scratch.reset();
+    }
+    if (!scratch) {
+        Say("cannot make a temporary folder either (" + error + "): the game is not started");
         return 127;
     }
     const int status = RunGame(game, argv, error);
