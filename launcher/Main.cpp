@@ -2,9 +2,10 @@
 //
 // The game reads its pictures and leader table from, and writes its saves
 // into, the folder it starts in: ${XDG_DATA_HOME:-~/.local/share}/tollyra.
-// The launcher always starts the game: when that folder cannot be made or
-// entered, in a fresh temporary folder that goes when the game ends (the
-// game then shows its own boxes). What went wrong is said on standard error.
+// When that folder cannot be made or entered, the game starts in a fresh
+// temporary folder that goes when the game ends (the game then shows its
+// own boxes); only where not even that can be had is it not started. What
+// went wrong is said on standard error.
 
 #include "platform/PlayerFolder.h"
 #include "platform/Process.h"
@@ -40,17 +41,15 @@ int main(int argc, char** argv) {
     const fs::path folder = PlayerFolderPath();
     if (folder.empty())
         Say("neither XDG_DATA_HOME nor HOME is set to an absolute path: no folder to keep the game's files in");
-    const TEnteredFolder entered = EnterPlayerOrTemporaryFolder(shipped, folder, TemporaryBase());
+    const TEnteredFolder entered = EnterPlayerOrTemporaryFolder(shipped, folder, TemporaryBases());
     for (const std::string& failure : entered.failures) Say(failure);
     if (entered.inPlayerFolder) {
         Say("cannot start the game " + game.string() + ": " + BecomeGame(game, argv));
         return 127;
     }
     if (entered.temporary.empty()) {
-        std::error_code ignored;
-        Say("cannot make a temporary folder either (" + entered.temporaryFailure + "); starting in " +
-            fs::current_path(ignored).string());
-        Say("cannot start the game " + game.string() + ": " + BecomeGame(game, argv));
+        // Not even /tmp: never play in the folder the launcher was started in.
+        Say("cannot make a temporary folder either (" + entered.temporaryFailure + "): the game is not started");
         return 127;
     }
     std::string error;

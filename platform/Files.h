@@ -18,7 +18,9 @@ bool WriteFileAtomically(const std::string& path, const std::string& text);
 
 // The file a write to path is meant for: path itself, or where its chain of
 // symbolic links ends (which need not exist yet), so that a file the player
-// shares through a link stays shared. Nothing for a loop or an unreadable link.
+// shares through a link stays shared. Nothing for a loop, an unreadable link,
+// or a link the system itself would not follow for another account's safety
+// (on Linux: one of another account in a sticky folder anyone may write to).
 std::optional<std::string> ResolveLinks(const std::string& path);
 
 enum class TKeepResult { Kept, Missing, Taken, Failed };

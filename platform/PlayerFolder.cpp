@@ -166,7 +166,7 @@ TPreparedFolder PreparePlayerFolder(const std::filesystem::path& shippedFolder,
 
 TEnteredFolder EnterPlayerOrTemporaryFolder(const std::filesystem::path& shippedFolder,
                                             const std::filesystem::path& playerFolder,
-                                            const std::filesystem::path& temporaryBase) {
+                                            const std::vector<std::filesystem::path>& temporaryBases) {
     TEnteredFolder result;
     std::string error;
     if (!playerFolder.empty()) {
@@ -180,13 +180,15 @@ TEnteredFolder EnterPlayerOrTemporaryFolder(const std::filesystem::path& shipped
             result.failures.push_back("cannot make or enter the folder " + Text(playerFolder) + ": " + error);
         }
     }
-    const auto scratch = MakeTemporaryFolder(temporaryBase, error);
-    if (scratch && EnterFolder(*scratch, error)) {
-        result.temporary = *scratch;
-        return result;
+    for (const std::filesystem::path& base : temporaryBases) {
+        const auto scratch = MakeTemporaryFolder(base, error);
+        if (scratch && EnterFolder(*scratch, error)) {
+            result.temporary = *scratch;
+            return result;
+        }
+        std::error_code ignored;
+        if (scratch) std::filesystem::remove(*scratch, ignored);
+        result.temporaryFailure = error;
     }
-    std::error_code ignored;
-    if (scratch) std::filesystem::remove(*scratch, ignored);
-    result.temporaryFailure = error;
     return result;
 }

@@ -44,9 +44,10 @@ struct TEnteredFolder {
 
 // Prepares playerFolder as PreparePlayerFolder does and makes it the
 // working folder. Where it cannot be made or entered, or is empty (the
-// system names none), a new folder only this account can enter, inside
-// temporaryBase: without its folder the game runs in an empty one of its
-// own, so that it writes nothing where the player did not ask.
+// system names none), a new folder only this account can enter, inside the
+// first of temporaryBases that can hold one: without its folder the game
+// runs in an empty one of its own, so that it writes nothing where the
+// player did not ask.
 TEnteredFolder EnterPlayerOrTemporaryFolder(const std::filesystem::path& shippedFolder,
                                             const std::filesystem::path& playerFolder,
-                                            const std::filesystem::path& temporaryBase);
+                                            const std::vector<std::filesystem::path>& temporaryBases);

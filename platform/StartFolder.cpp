@@ -16,10 +16,10 @@ void Say(TStartFolder& folder, const std::string& line) { folder.message += "tol
 }  // namespace
 
 TStartFolder EnterPreparedFolder(const std::filesystem::path& shipped, const std::filesystem::path& player,
-                                 const std::filesystem::path& temporaryBase) {
+                                 const std::vector<std::filesystem::path>& temporaryBases) {
     TStartFolder folder;
     if (player.empty()) Say(folder, "no folder to keep the game's files in");
-    const TEnteredFolder entered = EnterPlayerOrTemporaryFolder(shipped, player, temporaryBase);
+    const TEnteredFolder entered = EnterPlayerOrTemporaryFolder(shipped, player, temporaryBases);
     for (const std::string& failure : entered.failures) Say(folder, failure);
     folder.inPlayerFolder = entered.inPlayerFolder;
     folder.temporary = entered.temporary;

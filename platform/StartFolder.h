@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 #include <string>
 
 struct TStartFolder {
@@ -24,8 +25,9 @@ struct TStartFolder {
 // names none.
 std::filesystem::path PlayerFolderPath();
 
-// Where a private temporary folder goes when the player's cannot be had.
-std::filesystem::path TemporaryBase();
+// Where a private temporary folder goes when the player's cannot be had,
+// in the order to try them.
+std::vector<std::filesystem::path> TemporaryBases();
 
 // Enters the player's folder where the launcher did not; never fails: the
 // game then runs in a temporary folder, or where it was started.
@@ -33,9 +35,10 @@ TStartFolder EnterPlayerFolder();
 
 // Prepares player with the pictures lying in shipped, by the launcher's
 // rules, and makes it the working folder; where it cannot be made or
-// entered, a new private folder inside temporaryBase.
+// entered, a new private folder inside the first of temporaryBases that
+// can hold one.
 TStartFolder EnterPreparedFolder(const std::filesystem::path& shipped, const std::filesystem::path& player,
-                                 const std::filesystem::path& temporaryBase);
+                                 const std::vector<std::filesystem::path>& temporaryBases);
 
 // Removes the run's temporary folder, if there is one, leaving it first.
 void LeaveStartFolder(const TStartFolder& folder);

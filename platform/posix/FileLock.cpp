@@ -8,26 +8,22 @@
 
 #include <thread>
 
-namespace {
+#include "platform/posix/PosixHelpers.h"
 
-constexpr int Refused = -1;
-constexpr int Replaced = -2;
+namespace {
 
 // Opens the player's own lock file: never through a link, never a FIFO, and
 // never one another account owns (its owner could hold or remove it). A lock
-// file others may read is not one the game made: another account could have
-// opened it and hold it, so it is replaced by a private one.
+// file others may read (a "chmod -R" of the folder, modes restored from a
+// backup) is still used: another process may hold it, so removing it would
+// let two holders in. Its mode is mended once it is held.
 int OpenOwnLockFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    if (fd < 0) return Refused;
+    if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
-        return Refused;
-    }
-    if ((info.st_mode & 077) != 0) {
-        ::close(fd);
-        return ::unlink(path.c_str()) == 0 ? Replaced : Refused;
+        return -1;
     }
     return fd;
 }
@@ -58,10 +54,13 @@ TFileLock::TResult TFileLock::Take(const std::string& path, std::chrono::millise
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         const int fd = OpenOwnLockFile(path);
-        if (fd == Replaced) continue;
         if (fd < 0) return TResult::Refused;
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             if (StillNamed(fd, path)) {
+                // Where the file system keeps no modes (vfat, exFAT, a CIFS
+                // share) this does not stick; nobody can have opened the file
+                // through its modes there either, so it is used as it is.
+                MakePrivate(fd);
                 handle_ = fd;
                 return TResult::Taken;
             }

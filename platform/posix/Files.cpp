@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,9 +13,30 @@
 
 namespace {
 
+// The file's access list (ACL) as the kernel keeps it; copied whole, it
+// needs no library that understands it.
+const char* const AccessList = "system.posix_acl_access";
+
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Gives the new file at fd what the old one at path let others do: its
+// group, where the player may give it (else the group loses its access),
+// its mode, and its access list.
+bool KeepAccess(int fd, const std::string& path, const struct stat& old) {
+    mode_t mode = (old.st_mode & 0777) | S_IRUSR | S_IWUSR;
+    struct stat made {};
+    const bool grouped = ::fstat(fd, &made) == 0 && (made.st_gid == old.st_gid || ::fchown(fd, -1, old.st_gid) == 0);
+    if (!grouped) mode &= ~static_cast<mode_t>(S_IRWXG);
+    if (::fchmod(fd, mode) != 0) return false;
+    // The list names the old group's entry: it fits only where the group was kept.
+    if (!grouped) return true;
+    char list[4096];
+    const ssize_t size = ::lgetxattr(path.c_str(), AccessList, list, sizeof list);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP || errno == ERANGE;
+    return ::fsetxattr(fd, AccessList, list, static_cast<std::size_t>(size), 0) == 0 || errno == ENOTSUP;
 }
 
 }  // namespace
@@ -50,7 +72,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
     std::string temp;
     const int fd = CreateTemporary(AT_FDCWD, path, temp);
     if (fd < 0) return false;
-    const bool moded = !replacing || ::fchmod(fd, (old.st_mode & 0777) | S_IRUSR | S_IWUSR) == 0;
+    const bool moded = !replacing || KeepAccess(fd, path, old);
     bool ok = moded && WriteAll(fd, text) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
@@ -75,6 +97,9 @@ std::optional<std::string> ResolveLinks(const std::string& path) {
         struct stat info {};
         // Missing, or not reachable at all: the write itself goes there or fails.
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        // Another account's link in a shared sticky folder is not followed,
+        // as the kernel would not follow it for an open either.
+        if (!MayFollowLinkAt(current)) return std::nullopt;
         std::string target(256, '\0');
         for (;;) {
             const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());

@@ -51,15 +51,18 @@ TFolder& TFolder::operator=(TFolder&& other) noexcept {
 
 bool TFolder::Open(const std::filesystem::path& path, bool make, std::string& error) {
     int refused = 0;  // why a missing folder could not be made
-    if (make) {
-        std::filesystem::path made;
-        for (const auto& part : path) {
-            made /= part;
-            if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
-                refused = errno;
-                break;
-            }
+    // The player's links on the way are followed; another account's link in
+    // a shared sticky folder (the temporary folder) is not: it could lead
+    // the game's files anywhere.
+    std::filesystem::path walked;
+    for (const auto& part : path) {
+        walked /= part;
+        struct stat info {};
+        if (::lstat(walked.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && !MayFollowLinkAt(walked.string())) {
+            error = "a link of another account in a shared folder is not followed: " + walked.string();
+            return false;
         }
+        if (make && refused == 0 && ::mkdir(walked.c_str(), 0700) != 0 && errno != EEXIST) refused = errno;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

@@ -23,6 +23,7 @@
 #include "platform/FileLock.h"
 #include "platform/SingleInstanceClaim.h"
 #include "platform/Files.h"
+#include "platform/posix/PosixHelpers.h"
 
 namespace {
 
@@ -47,11 +48,39 @@ bool SameUser(int socket) {
     return ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
+// Whether a copy still listens at path: a refused call means nobody does.
+bool Answered(const std::string& path) {
+    sockaddr_un address;
+    if (!MakeAddress(path, address)) return false;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0) return false;
+    const bool listening =
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 || errno == EAGAIN;
+    ::close(socket);
+    return listening;
+}
+
 // Removes a socket left at path by a copy that ended; anything else there
-// (a file, a folder, a link) is not ours to remove.
-void RemoveStaleSocket(const char* path) {
+// (a file, a folder, a link), or one that a copy still answers on, is not
+// ours to remove.
+bool RemoveStaleSocket(const std::string& path) {
     struct stat info {};
-    if (::lstat(path, &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid()) ::unlink(path);
+    if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISSOCK(info.st_mode) && info.st_uid == ::geteuid() && !Answered(path) && ::unlink(path.c_str()) == 0;
+}
+
+// Removes the private folder that a copy which ended made for its socket
+// elsewhere: one of the player's own, of the name MakePrivateFolder gives,
+// holding nothing but a dead socket.
+void RemoveStaleFolder(const std::string& socket) {
+    const std::size_t slash = socket.rfind('/');
+    if (slash == std::string::npos || socket.substr(slash) != "/socket") return;
+    const std::string folder = socket.substr(0, slash);
+    const std::size_t name = folder.rfind('/') + 1;
+    if (folder.size() - name != 14 || folder.compare(name, 8, "tollyra-") != 0) return;
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return;
+    if (RemoveStaleSocket(socket)) ::rmdir(folder.c_str());
 }
 
 int ListenAt(const std::string& path) {
@@ -155,6 +184,8 @@ TSingleInstance::TClaim TSingleInstance::Claim(std::chrono::milliseconds answerW
 // Holding the lock, this copy alone may remove what an earlier holder left.
 void TSingleInstance::Listen() {
     RemoveStaleSocket(SocketName);
+    if (const std::string elsewhere = RecordedSocket(); !elsewhere.empty()) RemoveStaleFolder(elsewhere);
+    RemoveLeftoverTemporaries(AT_FDCWD);
     int listener = ListenAt(SocketName);
     if (listener >= 0) {
         ::unlink(ElsewhereName);

@@ -27,13 +27,17 @@ std::filesystem::path PlayerFolderPath() {
 }
 
 // TMPDIR as asked, relative to where the launcher started, so that the
-// folder is found again to remove it after the game moved elsewhere.
-std::filesystem::path TemporaryBase() {
+// folder is found again to remove it after the game moved elsewhere; a
+// TMPDIR that cannot hold one gives way to /tmp, never to the folder the
+// game was started in.
+std::vector<std::filesystem::path> TemporaryBases() {
+    const std::filesystem::path fallback("/tmp");
     const char* value = std::getenv("TMPDIR");
-    if (value == nullptr || value[0] == '\0') return "/tmp";
+    if (value == nullptr || value[0] == '\0') return {fallback};
     std::error_code error;
     const std::filesystem::path base = std::filesystem::absolute(std::filesystem::path(value), error);
-    return error ? std::filesystem::path("/tmp") : base;
+    if (error || base == fallback) return {fallback};
+    return {base, fallback};
 }
 
 // The launcher prepared the player's folder and started the game in it, or

@@ -19,13 +19,14 @@ std::filesystem::path PlayerFolderPath() {
     return folder;
 }
 
-std::filesystem::path TemporaryBase() {
+std::vector<std::filesystem::path> TemporaryBases() {
     wchar_t buffer[MAX_PATH + 1] = {};
     const DWORD size = ::GetTempPathW(MAX_PATH + 1, buffer);
-    return size > 0 && size <= MAX_PATH ? std::filesystem::path(std::wstring(buffer, size)) : std::filesystem::path();
+    if (size == 0 || size > MAX_PATH) return {};
+    return {std::filesystem::path(std::wstring(buffer, size))};
 }
 
 TStartFolder EnterPlayerFolder() {
     // The shipped pictures lie beside tollyra.exe.
-    return EnterPreparedFolder(LauncherFile(nullptr).parent_path(), PlayerFolderPath(), TemporaryBase());
+    return EnterPreparedFolder(LauncherFile(nullptr).parent_path(), PlayerFolderPath(), TemporaryBases());
 }

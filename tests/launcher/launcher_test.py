@@ -372,6 +372,29 @@ exec "$2"
         self.assertIn("HOME", errors)
         self.assertEqual(os.listdir(os.path.join(work, "scratch")), [])
 
+    def test_unusable_tmpdir_without_home_never_plays_in_the_callers_folder(self):
+        work = os.path.join(self.tmp.name, "work")
+        os.makedirs(work)
+        where, _, errors = self.start(cwd=work, TMPDIR="/nonexistent", HOME=None, XDG_DATA_HOME=None)
+        self.assertTrue(where.startswith("/tmp/tollyra."), where)
+        self.assertFalse(os.path.exists(where))
+        self.assertEqual(os.listdir(work), [])
+
+    def test_another_accounts_link_in_a_shared_folder_is_not_followed(self):
+        if os.geteuid() != 0:
+            self.skipTest("giving a link to another account needs root")
+        shared = os.path.join(self.tmp.name, "shared")
+        outside = os.path.join(self.tmp.name, "outside")
+        os.mkdir(shared)
+        os.chmod(shared, 0o1777)
+        os.mkdir(outside)
+        os.symlink(outside, os.path.join(shared, "tollyra"))
+        os.lchown(os.path.join(shared, "tollyra"), NOBODY, NOBODY)
+        where, _, errors = self.start(XDG_DATA_HOME=shared)
+        self.assert_started_elsewhere(where, errors)
+        self.assertIn("another account", errors)
+        self.assertEqual(os.listdir(outside), [])
+
     def test_two_launchers_at_once(self):
         launcher = os.path.join(self.prefix, "games", "tollyra")
         for round in range(5):

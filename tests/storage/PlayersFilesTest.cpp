@@ -2,6 +2,10 @@
 // file it leads to is written, and permissions come from the umask for a new
 // file and from the old file for a replaced one.
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +13,7 @@
 #include <vector>
 
 #include "engine/GameState.h"
+#include "platform/posix/PosixHelpers.h"
 #include "tests/storage/StorageTest.h"
 
 namespace {
@@ -174,6 +179,103 @@ TEST_F(PlayersFilesTest, ANewFileTakesTheUmaskAndAReplacedOneKeepsItsMode) {
                 fs::remove(name);
             }
         }
+    }
+}
+
+// Where the kernel's protected_symlinks follows a link: anywhere but in a
+// sticky folder anyone may write to, where only the follower's own links
+// and those of the folder's owner are followed.
+TEST(LinkRuleTest, FollowsALinkWhereTheKernelWould) {
+    const struct {
+        const char* Case;
+        mode_t Folder;
+        uid_t FolderOwner, LinkOwner;
+        bool Followed;
+    } cases[] = {
+        {"the player's own link in the temporary folder", 01777, 0, 1000, true},
+        {"root's link in the temporary folder", 01777, 0, 0, true},
+        {"another account's link in the temporary folder", 01777, 0, 2000, false},
+        {"the folder owner's link in a shared folder", 01777, 2000, 2000, true},
+        {"another account's link in a folder that is not sticky", 0777, 0, 2000, true},
+        {"another account's link in a sticky folder only its group may write", 01770, 0, 2000, true},
+    };
+    for (const auto& c : cases) {
+        struct stat link {}, folder {};
+        folder.st_mode = S_IFDIR | c.Folder;
+        folder.st_uid = c.FolderOwner;
+        link.st_mode = S_IFLNK | 0777;
+        link.st_uid = c.LinkOwner;
+        EXPECT_EQ(MayFollowLink(link, folder, 1000), c.Followed) << c.Case;
+    }
+}
+
+// Another account plants a link under the name the player's own link leads
+// to in the temporary folder: the write fails as any failed write does and
+// the file it aimed at stays untouched.
+TEST_F(PlayersFilesTest, AnotherAccountsLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a link to another account needs root";
+    fs::create_directory("shared");
+    fs::permissions("shared", fs::perms::all | fs::perms::sticky_bit);
+    WriteText("precious", "precious\n");
+    for (const TPlayerFile file : PlayerFiles) {
+        const std::string name = NameOf(file);
+        SCOPED_TRACE(name);
+        Screen.Boxes.clear();
+        fs::create_symlink("shared/" + name, name);
+        fs::create_symlink((WorkDir / "precious").string(), "shared/" + name);
+        ASSERT_EQ(::lchown(("shared/" + name).c_str(), 65534, 65534), 0);
+        Write(file);
+        EXPECT_EQ(Screen.Boxes, std::vector<std::string>{FailureBoxOf(file)});
+        EXPECT_EQ(ReadText("precious"), "precious\n");
+        EXPECT_TRUE(fs::is_symlink("shared/" + name));
+    }
+}
+
+// A replaced file keeps its group and its access list, so that nobody
+// outside the group the player chose reads it.
+TEST_F(PlayersFilesTest, AReplacedFileKeepsItsGroupAndItsAccessList) {
+    gid_t group = 0;
+    if (::geteuid() == 0) {
+        group = 65534;
+    } else {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count; ++i)
+            if (groups[i] != ::getegid()) group = groups[i];
+        if (group == 0) GTEST_SKIP() << "this account has no second group to give a file";
+    }
+    // An access list that lets account 65534 read: the owner, that account,
+    // the group, the mask, the others (the kernel's form of it, version 2).
+    std::string list = {2, 0, 0, 0};
+    const auto entry = [&list](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        for (int i = 0; i < 2; ++i) list += static_cast<char>((tag >> (8 * i)) & 0xff);
+        for (int i = 0; i < 2; ++i) list += static_cast<char>((perm >> (8 * i)) & 0xff);
+        for (int i = 0; i < 4; ++i) list += static_cast<char>((id >> (8 * i)) & 0xff);
+    };
+    entry(0x01, 6, 0xffffffff);
+    entry(0x02, 4, 65534);
+    entry(0x04, 4, 0xffffffff);
+    entry(0x10, 4, 0xffffffff);
+    entry(0x20, 0, 0xffffffff);
+    for (const TPlayerFile file : PlayerFiles) {
+        const std::string name = NameOf(file);
+        SCOPED_TRACE(name);
+        fs::remove(name);
+        ResetLeaders();
+        WriteText(name, "old\n");
+        ASSERT_EQ(::chown(name.c_str(), static_cast<uid_t>(-1), group), 0);
+        ASSERT_EQ(::chmod(name.c_str(), 0640), 0);
+        const bool listed = ::setxattr(name.c_str(), "system.posix_acl_access", list.data(), list.size(), 0) == 0;
+        Write(file);
+        struct stat info {};
+        ASSERT_EQ(::stat(name.c_str(), &info), 0);
+        EXPECT_EQ(info.st_gid, group);
+        EXPECT_EQ(info.st_mode & 0777, 0640u);
+        if (!listed) continue;  // a file system without access lists
+        std::string kept(256, '\0');
+        const ssize_t size = ::getxattr(name.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+        kept.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+        EXPECT_EQ(kept, list);
     }
 }
 

@@ -48,7 +48,7 @@ protected:
 
     TStartFolder Start() {
         fs::current_path(root);
-        last_ = EnterPreparedFolder(shipped, player, root);
+        last_ = EnterPreparedFolder(shipped, player, {root});
         return last_;
     }
 
