@@ -131,17 +131,19 @@ def main():
                   and zlib.crc32(open(debug, "rb").read()) == link[1],
                   f"{relative} names its debug file {debug} by name and checksum ({link})")
 
-    # A crash address from a player: main's, read back to its source line.
+    # A crash address from a player: the one every event handler's
+    # exception passes, read back to its source line.
     game_debug = os.path.join(symbols, "tollyra.exe.debug")
     check(pefile.PeFile(game_debug).debug_sections() != [], "tollyra.exe.debug holds the debug sections")
-    symbols_text = subprocess.run([nm, game_debug], capture_output=True, text=True).stdout
-    main_at = next((line.split()[0] for line in symbols_text.splitlines() if line.endswith(" T main")), None)
-    check(main_at is not None, "tollyra.exe.debug holds the game's symbols")
-    if main_at:
-        line = subprocess.run([addr2line, "-f", "-e", game_debug, "0x" + main_at],
-                              capture_output=True, text=True).stdout.split()
-        check(len(line) == 2 and line[0] == "main" and "ui/main.cpp:" in line[1].replace("\\", "/"),
-              f"the address {main_at} reads back as main in ui/main.cpp ({line})")
+    function = "TApplication::notify(QObject*, QEvent*)"
+    symbols_text = subprocess.run([nm, "-C", game_debug], capture_output=True, text=True).stdout
+    address = next((line.split()[0] for line in symbols_text.splitlines() if line.endswith(" T " + function)), None)
+    check(address is not None, "tollyra.exe.debug holds the game's symbols")
+    if address:
+        lines = subprocess.run([addr2line, "-f", "-C", "-e", game_debug, "0x" + address],
+                               capture_output=True, text=True).stdout.splitlines()
+        check(len(lines) == 2 and lines[0] == function and "ui/Application.cpp:" in lines[1].replace("\\", "/"),
+              f"the address {address} reads back as {function} in ui/Application.cpp ({lines})")
 
     print(f"{len(failures)} failed")
     return 1 if failures else 0
