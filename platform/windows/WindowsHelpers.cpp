@@ -114,10 +114,10 @@ std::wstring TemporaryName(const std::wstring& path) {
     return temporary + L".tmp";
 }
 
-HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary) {
+HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary, DWORD access) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = TemporaryName(path);
-        const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const HANDLE file = ::CreateFileW(temporary.c_str(), access, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         const DWORD error = ::GetLastError();
         if (file != INVALID_HANDLE_VALUE || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) return file;

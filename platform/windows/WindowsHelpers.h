@@ -56,9 +56,9 @@ bool WriteAll(HANDLE file, std::string_view data);
 // temporary name beside path: ".NAME.<random>.tmp" in path's folder, a name
 // nobody can guess to put anything under it first; CREATE_NEW refuses
 // whatever is there all the same, and a link there is never followed. Its
-// handle and its name in temporary; INVALID_HANDLE_VALUE with the system's
+// handle (with access) and its name in temporary; INVALID_HANDLE_VALUE with the system's
 // error when none can be made.
-HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary);
+HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary, DWORD access = GENERIC_WRITE);
 // A temporary name for something beside path, as CreateTemporary names
 // its files.
 std::wstring TemporaryName(const std::wstring& path);
