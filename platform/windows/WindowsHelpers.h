@@ -29,6 +29,12 @@ std::wstring CurrentUserSid();
 // The same for another process, where this account may ask; else empty.
 std::wstring ProcessUserSid(unsigned long processId);
 
+// Whether the process may speak for this account's game: it runs as this
+// account, not below medium integrity (or this process's own, if lower) and
+// not in an app container, so a sandboxed process of the player cannot
+// answer for the game or silence it. False where the system does not say.
+bool IsTrustedPeer(unsigned long processId);
+
 // Security attributes that admit this account alone, with full access, to
 // what is made with them, inheriting nothing from the folder above. A
 // folder passes them on to all it will hold. Null attributes when the

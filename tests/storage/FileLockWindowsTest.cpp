@@ -131,3 +131,11 @@ TEST_F(FileLockTest, AnElevatedRunsLockFileIsTakenBack) {
     EXPECT_TRUE(::EqualSid(owner, user));
     ::LocalFree(read);
 }
+
+// The game's own copies pass the check that keeps a sandboxed process from
+// answering for the game (a low-integrity token cannot be made under Wine);
+// a process that is not there does not.
+TEST(TrustedPeerTest, ThisProcessIsTrustedAMissingOneIsNot) {
+    EXPECT_TRUE(IsTrustedPeer(::GetCurrentProcessId()));
+    EXPECT_FALSE(IsTrustedPeer(0xfffffff0));
+}
