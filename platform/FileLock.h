@@ -1,7 +1,8 @@
 // An exclusive lock held through a lock file, between processes and between
 // two holders in one process alike. The lock file belongs to the player: one
 // that another account made, or a link, is refused rather than used, so no
-// other account can take or block the lock.
+// other account can take or block the lock. On Windows one that an elevated
+// run of the player made is the player's, and is given back to the account.
 #pragma once
 
 #include <chrono>

@@ -1,13 +1,16 @@
 #include "platform/Files.h"
 
 #include <windows.h>
+#include <aclapi.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/windows/AccessRules.h"
 #include "platform/windows/WindowsHelpers.h"
 
 namespace {
@@ -31,7 +34,49 @@ private:
     HANDLE handle_;
 };
 
+// Gives the file the access rules of its own that the file at old has.
+bool KeepAccessRules(const std::wstring& old, HANDLE file) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const DWORD error = ::GetNamedSecurityInfoW(old.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                                nullptr, nullptr, nullptr, &descriptor);
+    if (error == ERROR_FILE_NOT_FOUND) return true;  // a new file: the folder's rules
+    if (error != ERROR_SUCCESS) return false;
+    std::vector<unsigned char> rules;
+    bool isProtected = false;
+    const bool own = OwnAccessRules(descriptor, rules, isProtected);
+    ::LocalFree(descriptor);
+    if (!own) return true;
+    return ::SetSecurityInfo(file, SE_FILE_OBJECT,
+                             DACL_SECURITY_INFORMATION | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                      : UNPROTECTED_DACL_SECURITY_INFORMATION),
+                             nullptr, nullptr, reinterpret_cast<PACL>(rules.data()), nullptr) == ERROR_SUCCESS;
+}
+
 }  // namespace
+
+bool OwnAccessRules(PSECURITY_DESCRIPTOR descriptor, std::vector<unsigned char>& rules, bool& isProtected) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    PACL access = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    if (!::GetSecurityDescriptorControl(descriptor, &control, &revision) ||
+        !::GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted) || !present || access == nullptr)
+        return false;
+    isProtected = (control & SE_DACL_PROTECTED) != 0;
+    rules.assign(access->AclSize, 0);
+    const auto list = reinterpret_cast<PACL>(rules.data());
+    if (!::InitializeAcl(list, access->AclSize, ACL_REVISION_DS)) return false;
+    bool any = false;
+    for (DWORD i = 0; i < access->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!::GetAce(access, i, &entry)) return false;
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        if (header->AceFlags & INHERITED_ACE) continue;
+        if (!::AddAce(list, ACL_REVISION_DS, MAXDWORD, entry, header->AceSize)) return false;
+        any = true;
+    }
+    return any || isProtected;
+}
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::size_t limit) {
     const std::wstring wide = WideFromUtf8(path);
@@ -56,9 +101,11 @@ bool WriteFileAtomically(const std::string& path, const std::string& text) {
     const std::wstring wide = WideFromUtf8(path);
     if (wide.empty()) return false;
     std::wstring temp;
-    THandle file(CreateTemporary(wide, temp));
+    THandle file(CreateTemporary(wide, temp, GENERIC_WRITE | WRITE_DAC));
     if (!file.Valid()) return false;
-    bool ok = WriteAll(file.Get(), text) && ::FlushFileBuffers(file.Get());
+    // The rename keeps the rules the new file was made with: those the old
+    // file had of its own are set on it first.
+    bool ok = KeepAccessRules(wide, file.Get()) && WriteAll(file.Get(), text) && ::FlushFileBuffers(file.Get());
     ok = file.Close() && ok;
     // The rename reaches the disk before the call returns; a folder in the
     // way, or a file another program holds without sharing, makes it fail.

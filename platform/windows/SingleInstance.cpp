@@ -4,9 +4,10 @@
 // serial number and its file index), so it follows the folder rather than
 // its path. Only this account may open the pipe, the game holds its name
 // from its first instance on (FILE_FLAG_FIRST_PIPE_INSTANCE), and each side
-// checks that the process at the other end runs as this account, so
-// another account can neither answer for the game nor squat its name
-// unnoticed.
+// checks that the process at the other end runs as this account, at medium
+// integrity or above and outside any app container, so neither another
+// account nor a sandboxed process of the player can answer for the game or
+// squat its name unnoticed.
 //
 // A start asks in two steps: it connects and lets the running copy take
 // the foreground (AllowSetForegroundWindow, which only the start that the
@@ -55,11 +56,6 @@ std::wstring PipeName() {
            Hex(info.dwVolumeSerialNumber, 8) + L"-" + Hex(index, 16);
 }
 
-bool RunsAsThisAccount(ULONG process) {
-    const std::wstring sid = ProcessUserSid(process);
-    return !sid.empty() && sid == CurrentUserSid();
-}
-
 // Moves one byte through pipe, waiting until the deadline at most: the
 // system's error, ERROR_TIMEOUT when the deadline passed.
 DWORD Exchange(HANDLE pipe, char& byte, bool write, Clock::time_point deadline) {
@@ -96,7 +92,7 @@ TReply Ask(Clock::time_point deadline) {
     if (pipe == INVALID_HANDLE_VALUE) return TReply::Unreached;
     TReply reply = TReply::Unreached;
     ULONG server = 0;
-    if (::GetNamedPipeServerProcessId(pipe, &server) && RunsAsThisAccount(server)) {
+    if (::GetNamedPipeServerProcessId(pipe, &server) && IsTrustedPeer(server)) {
         ::AllowSetForegroundWindow(server);
         char byte = Request;
         DWORD error = Exchange(pipe, byte, true, deadline);
@@ -246,7 +242,7 @@ void TSingleInstance::Accept() {
         }
         ULONG client = 0;
         ::ResetEvent(call->Event);
-        if (connected && ::GetNamedPipeClientProcessId(call->Pipe, &client) && RunsAsThisAccount(client) &&
+        if (connected && ::GetNamedPipeClientProcessId(call->Pipe, &client) && IsTrustedPeer(client) &&
             call->Read()) {
             call->Step = TCall::TStep::Reading;
             state_->Calls.push_back(std::move(call));

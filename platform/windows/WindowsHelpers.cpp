@@ -74,6 +74,32 @@ std::wstring ProcessUserSid(unsigned long processId) {
     return sid;
 }
 
+namespace {
+
+// The integrity level of process (its mandatory label's last part), or -1.
+long long IntegrityOf(HANDLE process) {
+    const std::vector<unsigned char> label = TokenInfo(process, TokenIntegrityLevel);
+    if (label.empty()) return -1;
+    const PSID sid = reinterpret_cast<const TOKEN_MANDATORY_LABEL*>(label.data())->Label.Sid;
+    const UCHAR parts = *::GetSidSubAuthorityCount(sid);
+    return parts == 0 ? -1 : *::GetSidSubAuthority(sid, parts - 1u);
+}
+
+}  // namespace
+
+bool IsTrustedPeer(unsigned long processId) {
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (process == nullptr) return false;
+    const std::wstring sid = SidOf(process);
+    const long long level = IntegrityOf(process);
+    const std::vector<unsigned char> contained = TokenInfo(process, TokenIsAppContainer);
+    ::CloseHandle(process);
+    const long long own = IntegrityOf(::GetCurrentProcess());
+    const long long least = std::min<long long>(own, SECURITY_MANDATORY_MEDIUM_RID);
+    return !sid.empty() && sid == CurrentUserSid() && level >= 0 && own >= 0 && level >= least &&
+           contained.size() >= sizeof(DWORD) && *reinterpret_cast<const DWORD*>(contained.data()) == 0;
+}
+
 TOwnerOnly::TOwnerOnly(TKind kind) {
     const std::wstring sid = CurrentUserSid();
     if (sid.empty()) return;
@@ -114,10 +140,10 @@ std::wstring TemporaryName(const std::wstring& path) {
     return temporary + L".tmp";
 }
 
-HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary) {
+HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary, DWORD access) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = TemporaryName(path);
-        const HANDLE file = ::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const HANDLE file = ::CreateFileW(temporary.c_str(), access, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         const DWORD error = ::GetLastError();
         if (file != INVALID_HANDLE_VALUE || (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)) return file;

@@ -29,6 +29,12 @@ std::wstring CurrentUserSid();
 // The same for another process, where this account may ask; else empty.
 std::wstring ProcessUserSid(unsigned long processId);
 
+// Whether the process may speak for this account's game: it runs as this
+// account, not below medium integrity (or this process's own, if lower) and
+// not in an app container, so a sandboxed process of the player cannot
+// answer for the game or silence it. False where the system does not say.
+bool IsTrustedPeer(unsigned long processId);
+
 // Security attributes that admit this account alone, with full access, to
 // what is made with them, inheriting nothing from the folder above. A
 // folder passes them on to all it will hold. Null attributes when the
@@ -56,9 +62,9 @@ bool WriteAll(HANDLE file, std::string_view data);
 // temporary name beside path: ".NAME.<random>.tmp" in path's folder, a name
 // nobody can guess to put anything under it first; CREATE_NEW refuses
 // whatever is there all the same, and a link there is never followed. Its
-// handle and its name in temporary; INVALID_HANDLE_VALUE with the system's
+// handle (with access) and its name in temporary; INVALID_HANDLE_VALUE with the system's
 // error when none can be made.
-HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary);
+HANDLE CreateTemporary(const std::wstring& path, std::wstring& temporary, DWORD access = GENERIC_WRITE);
 // A temporary name for something beside path, as CreateTemporary names
 // its files.
 std::wstring TemporaryName(const std::wstring& path);
