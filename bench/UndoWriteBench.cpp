@@ -8,12 +8,11 @@
 // each in FOLDER and, for scale, the snapshot built in memory alone.
 //
 //   tollyra_undo_write_bench FOLDER [MOVES]
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -77,8 +76,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const int moves = argc > 2 ? std::max(1, std::atoi(argv[2])) : 500;
-    if (::chdir(argv[1]) != 0) {
-        std::perror(argv[1]);
+    std::error_code error;
+    std::filesystem::current_path(argv[1], error);
+    if (error) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.message().c_str());
         return 1;
     }
     ResetGameState();

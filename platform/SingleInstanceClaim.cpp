@@ -2,15 +2,13 @@
 
 #include <thread>
 
-const char* const TSingleInstance::LockName = ".tollyra.lock";
-
-TSingleInstance::TClaim ClaimFolder(TFileLock& lock, std::chrono::milliseconds answerWait,
-                                    const std::function<TReply(TClaimClock::time_point)>& ask,
-                                    const std::function<void()>& listen) {
-    using TClaim = TSingleInstance::TClaim;
+TFolderClaim ClaimFolder(TFileLock& lock, std::chrono::milliseconds answerWait,
+                         const std::function<TReply(TClaimClock::time_point)>& ask,
+                         const std::function<void()>& listen) {
+    using TClaim = TFolderClaim;
     const auto deadline = TClaimClock::now() + answerWait;
     for (;;) {
-        switch (lock.Take(TSingleInstance::LockName)) {
+        switch (lock.Take(FolderLockName)) {
             case TFileLock::TResult::Taken: listen(); return TClaim::Ours;
             case TFileLock::TResult::Refused: return TClaim::Unclaimed;
             case TFileLock::TResult::Busy: break;
@@ -24,7 +22,7 @@ TSingleInstance::TClaim ClaimFolder(TFileLock& lock, std::chrono::milliseconds a
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     // The silent copy may have ended meanwhile.
-    switch (lock.Take(TSingleInstance::LockName, std::chrono::milliseconds(300))) {
+    switch (lock.Take(FolderLockName, std::chrono::milliseconds(300))) {
         case TFileLock::TResult::Taken: listen(); return TClaim::Ours;
         case TFileLock::TResult::Refused: return TClaim::Unclaimed;
         case TFileLock::TResult::Busy: break;

@@ -8,7 +8,17 @@
 #include <functional>
 
 #include "platform/FileLock.h"
-#include "ui/SingleInstance.h"
+
+// What a start found in its folder.
+enum class TFolderClaim {
+    Ours,           // this copy holds the folder and answers later starts
+    GaveWay,        // the copy running there came forward: end quietly
+    NotResponding,  // a copy holds the folder but never answered
+    Unclaimed,      // no claim can be made here: run as without one
+};
+
+// The hidden lock file inside the folder.
+inline constexpr const char* FolderLockName = ".tollyra.lock";
 
 enum class TReply {
     Answered,  // the running copy came forward
@@ -21,6 +31,6 @@ using TClaimClock = std::chrono::steady_clock;
 
 // Claims the working folder through lock; ask reaches the holder, listen
 // starts answering once the folder is ours.
-TSingleInstance::TClaim ClaimFolder(TFileLock& lock, std::chrono::milliseconds answerWait,
-                                    const std::function<TReply(TClaimClock::time_point)>& ask,
-                                    const std::function<void()>& listen);
+TFolderClaim ClaimFolder(TFileLock& lock, std::chrono::milliseconds answerWait,
+                         const std::function<TReply(TClaimClock::time_point)>& ask,
+                         const std::function<void()>& listen);

@@ -6,22 +6,23 @@
 // itself rather than its path (a renamed folder, or one reached by another
 // path, is still one folder), and only the player's own account can hold it.
 // The copy holding it answers later starts through a channel that only the
-// same account can reach. The system's side lives in platform/<system>/SingleInstance.cpp.
+// same account can reach. The system's side lives in platform/<system>/SingleInstance.cpp,
+// with the Qt notifier that watches its channel: the thing to watch is a
+// socket on Linux (QSocketNotifier) and a set of events that changes with
+// every call on Windows (QWinEventNotifier, which only Qt for Windows has),
+// so a Qt part kept here would need a system choice of its own.
 #pragma once
 
 #include <QObject>
 #include <chrono>
 #include <memory>
 
+#include "platform/SingleInstanceClaim.h"
+
 class TSingleInstance : public QObject {
     Q_OBJECT
 public:
-    enum class TClaim {
-        Ours,           // this copy holds the folder and answers later starts
-        GaveWay,        // the copy running there came forward: end quietly
-        NotResponding,  // a copy holds the folder but never answered
-        Unclaimed,      // no claim can be made here: run as without one
-    };
+    using TClaim = TFolderClaim;
 
     // How long a start waits for the running copy to answer. A copy that is
     // starting answers only once its window (or its first box) is up, which
@@ -30,8 +31,7 @@ public:
     // delays the start that finds a stopped or hung copy.
     static constexpr std::chrono::milliseconds AnswerWait{5000};
 
-    // The hidden lock file inside the folder.
-    static const char* const LockName;
+    static constexpr const char* LockName = FolderLockName;
 
     TSingleInstance();
     ~TSingleInstance() override;

@@ -14,7 +14,7 @@
 #       arguments reach main() as the UTF-8 the file code expects.
 # Does nothing on other systems.
 function(tollyra_windows_resources target)
-  if(NOT WIN32)
+  if(NOT TOLLYRA_SYSTEM STREQUAL "windows")
     return()
   endif()
   cmake_parse_arguments(PARSE_ARGV 1 arg "ICON;DPI;UTF8" "DESCRIPTION" "")

@@ -11,11 +11,7 @@ add_executable(main_window_tests
   StartFolderTest.cpp
 )
 # The claim in what only this system's folders hold.
-if(WIN32)
-  target_sources(main_window_tests PRIVATE SingleInstanceWindowsTest.cpp)
-else()
-  target_sources(main_window_tests PRIVATE SingleInstancePosixTest.cpp)
-endif()
+target_sources(main_window_tests PRIVATE ${TOLLYRA_SYSTEM}/SingleInstanceSystemTest.cpp)
 target_link_libraries(main_window_tests PRIVATE tollyra_ui tollyra_testsupport Qt6::Test GTest::gtest)
 target_compile_definitions(main_window_tests PRIVATE TOLLYRA_DATA_DIR="${PROJECT_SOURCE_DIR}/data")
 add_test(NAME main_window_tests COMMAND main_window_tests --gtest_filter=-ScaledWindowTest.*:FractionalWindowTest.*:TwoScreenWindowTest.*)

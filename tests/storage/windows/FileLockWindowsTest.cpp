@@ -12,6 +12,7 @@
 #include "platform/windows/LockFileOwner.h"
 #include "platform/windows/WindowsHelpers.h"
 #include "tests/storage/FileLockTest.h"
+#include "tests/storage/windows/Descriptor.h"
 
 namespace fs = std::filesystem;
 
@@ -50,14 +51,6 @@ std::wstring SidText(PSID sid) {
     ::LocalFree(text);
     return result;
 }
-
-struct TDescriptor {
-    explicit TDescriptor(const std::wstring& text) {
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &Value, nullptr);
-    }
-    ~TDescriptor() { ::LocalFree(Value); }
-    PSECURITY_DESCRIPTOR Value = nullptr;
-};
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "platform/windows/AccessRules.h"
 #include "platform/windows/WindowsHelpers.h"
 #include "tests/support/TempFolder.h"
+#include "tests/storage/windows/Descriptor.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ std::wstring Sddl(PSECURITY_DESCRIPTOR descriptor) {
     ::LocalFree(text);
     return result;
 }
-
-struct TDescriptor {
-    explicit TDescriptor(const std::wstring& text) {
-        ::ConvertStringSecurityDescriptorToSecurityDescriptorW(text.c_str(), SDDL_REVISION_1, &Value, nullptr);
-    }
-    ~TDescriptor() { ::LocalFree(Value); }
-    PSECURITY_DESCRIPTOR Value = nullptr;
-};
 
 // The access rules of the file at path, as text; empty when unreadable.
 std::wstring RulesOf(const std::wstring& path) {
