@@ -101,16 +101,16 @@ int main(int argc, char* argv[]) {
         SaveGame(false);
         saved.push_back(Milliseconds(start));
     }
-    WriteSnapshotsInBackground(true);
+    WriteFilesInBackground(true);
     for (int i = 0; i < moves; ++i) {
         Score = 120 + i;
         if (!TimeMove(background)) return 1;
         // A move takes a walk of at least one step (50 ms) and the player's
         // next two clicks: the writer keeps up unless the disk does not.
-        FinishSnapshotWrites(std::chrono::milliseconds(50));
+        FinishFileWrites(std::chrono::milliseconds(50));
     }
-    FinishSnapshotWrites(std::chrono::milliseconds(60'000));
-    WriteSnapshotsInBackground(false);
+    FinishFileWrites(std::chrono::milliseconds(60'000));
+    WriteFilesInBackground(false);
 
     // A game end whose result enters the table, with its name given.
     const TSavedGame game = CaptureGame();

@@ -7,6 +7,10 @@ that the delayed spawn brings new balls, and then starts a quick game.
 
 usage: timing.py TOLLYRA DATA_DIR [ROUNDS] [BUSY] [DISK]
 
+TOLLYRA is the Linux game, or tollyra.exe in a runnable Windows folder
+(scripts/windows.sh), which then runs under Wine in a fresh prefix made
+under TMPDIR, and plays in the player's folder it keeps there.
+
 BUSY processes that do nothing but spin run beside the game, to load the
 machine further (default 0). DISK "busy" runs a program beside it that
 writes 256 MiB files into the game's folder and syncs each, as a browser or
@@ -37,7 +41,9 @@ import time
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "windows"))
 import desktop  # noqa: E402
+import wine as wine_prefix  # noqa: E402
 import xsession  # noqa: E402
 
 BOARD_W, BOARD_H = 405, 456
@@ -362,14 +368,27 @@ def main():
     sheet = xsession.read_bmp(os.path.join(data, "Balls.bmp"))
     reader = xsession.BoardReader(background, sheet)
     with tempfile.TemporaryDirectory(prefix="tollyra-timing-") as work, xsession.XServer() as x:
-        xsession.lay_out_folder(work, data)
+        wine = None
+        if program.endswith(".exe"):
+            # The Windows game prepares its player's folder itself.
+            wine = wine_prefix.Wine(os.path.join(work, "wine"), x.display)
+            wine.boot()
+            work = wine.player_folder()
+            os.makedirs(work)
+        else:
+            xsession.lay_out_folder(work, data)
         with open(os.path.join(work, "tollyra.sav"), "w") as saved:
             saved.write(position())
         client = desktop.Desktop(x.display)
         client.add_cyrillic_keys()
         client.x.XGetImage.restype = ctypes.c_void_p
-        game = subprocess.Popen([program], cwd=work, env=x.env(), stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+        if wine:
+            game = subprocess.Popen(["wine", program], cwd=os.path.dirname(program),
+                                    env=x.env(**wine.env, QT_QPA_PLATFORM="windows"),
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        else:
+            game = subprocess.Popen([program], cwd=work, env=x.env(), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL)
         spinners = [subprocess.Popen([sys.executable, "-c", "while True: pass"]) for _ in range(busy)]
         if disk == "busy":
             # Its own process group, so that the dd it runs goes with it.
@@ -406,6 +425,8 @@ def main():
             if game.poll() is None:
                 game.kill()
                 game.wait()
+            if wine:
+                wine.stop()
     print(f"animation timing: {rounds} rounds, {busy} spinning processes beside, {disk} disk, {os.cpu_count()} CPUs, "
           f"load average {load[0]:.2f} at start and {end_load[0]:.2f} at end")
     print(f"pixels sampled every {statistics.median(bench.samples) * 1000:.1f} ms "

@@ -28,9 +28,10 @@ void SetTimer(TimerId id, bool on) {
 bool TimerOn(TimerId id) { return Running[static_cast<int>(id)]; }
 
 void RunTimerTick(TimerId id) {
-    // A snapshot that could not be written is told between two events, and
-    // before the tick: it may end the game, and that box comes after.
-    CheckSnapshotWrite();
+    // A snapshot that could not be written (and how a save went) is told
+    // between two events, and before the tick: it may end the game, and
+    // that box comes after.
+    CheckFileWrites();
     // A tick that was already queued when its timer went off is stale.
     if (!TimerOn(id)) return;
     switch (id) {

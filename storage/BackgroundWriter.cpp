@@ -25,8 +25,14 @@ struct TBackgroundWriter::TState {
 
     bool Idle() const { return !Queued && !Writing; }
 
-    // Records a write that ended; the lock is held.
-    void Ended(std::string text, uint64_t generation, bool written) {
+    // Writes text with the lock let go, in place or in the thread, and
+    // records how it ended; the lock is held before and after.
+    void WriteUnlocked(std::unique_lock<std::mutex>& lock, std::string text, uint64_t generation) {
+        Writing = text;
+        const TWrite write = Write;
+        lock.unlock();
+        const bool written = write(text);
+        lock.lock();
         if (written) Written = std::move(text);
         Writing.reset();
         // An older result than the one kept means nothing any more.
@@ -42,13 +48,7 @@ struct TBackgroundWriter::TState {
             if (!state->Queued) return;
             std::string text = std::move(*state->Queued);
             state->Queued.reset();
-            const uint64_t generation = state->QueuedGeneration;
-            state->Writing = text;
-            const TWrite write = state->Write;
-            lock.unlock();
-            const bool written = write(text);
-            lock.lock();
-            state->Ended(std::move(text), generation, written);
+            state->WriteUnlocked(lock, std::move(text), state->QueuedGeneration);
             if (state->Wake) state->Wake();
         }
     }
@@ -79,12 +79,7 @@ uint64_t TBackgroundWriter::Submit(std::string text) {
     std::unique_lock lock(state_->Mutex);
     const uint64_t generation = ++state_->Generation;
     if (state_->InPlace) {
-        state_->Writing = text;
-        const TWrite write = state_->Write;
-        lock.unlock();
-        const bool written = write(text);
-        lock.lock();
-        state_->Ended(std::move(text), generation, written);
+        state_->WriteUnlocked(lock, std::move(text), generation);
         return generation;
     }
     state_->Queued = std::move(text);

@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 #include "storage/BackgroundWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -20,15 +21,38 @@ constexpr std::size_t FileLimit = 1 << 20;
 std::optional<std::string> OwnSnapshot;
 uint64_t OwnGeneration = 0;
 
+// The saved game the player asked for last, and its writer's generation.
+uint64_t SavedGeneration = 0;
+
 // A file the player linked elsewhere is written where the link leads.
-bool WriteSnapshotFile(const std::string& text) {
-    const std::optional<std::string> path = ResolveLinks(SaveFileName(true));
+bool WriteSaveFile(bool undo, const std::string& text) {
+    const std::optional<std::string> path = ResolveLinks(SaveFileName(undo));
     return path && WriteFileAtomically(*path, text);
 }
 
 TBackgroundWriter& SnapshotWriter() {
-    static TBackgroundWriter writer(WriteSnapshotFile, true);
+    static TBackgroundWriter writer([](const std::string& text) { return WriteSaveFile(true, text); }, true);
     return writer;
+}
+
+// Beside a busy disk the saved game's syncs, too, take longer than a frame.
+TBackgroundWriter& SavedWriter() {
+    static TBackgroundWriter writer([](const std::string& text) { return WriteSaveFile(false, text); }, true);
+    return writer;
+}
+
+// Tells the player how the last saved game went, once it is known: whether
+// it was written, or nothing while it is not (or was told already). A save
+// that a newer one replaced is not told.
+std::optional<bool> TellSaved() {
+    const std::optional<TBackgroundWriter::TResult> result = SavedWriter().TakeResult();
+    if (!result || result->Generation != SavedGeneration) return std::nullopt;
+    if (result->Written) {
+        Screen().SetStatus(1, "Игра сохранена");
+    } else {
+        Screen().MessageBox("Не удалось сохранить игру!", "Ошибка");
+    }
+    return result->Written;
 }
 
 // Stepping back to an older snapshot would be worse than no step back.
@@ -172,20 +196,21 @@ bool SaveGame(bool undo) {
         Screen().SetBackEnabled(true);
         return true;
     }
-    // A file the player linked elsewhere is written where the link leads.
-    const std::optional<std::string> path = ResolveLinks(SaveFileName(undo));
-    const bool written = path && WriteFileAtomically(*path, text);
-    if (written) {
-        Screen().SetStatus(1, "Игра сохранена");
-    } else {
-        Screen().MessageBox("Не удалось сохранить игру!", "Ошибка");
-    }
-    return written;
+    SavedGeneration = SavedWriter().Submit(std::move(text));
+    // Written in place (or already, in the background) the outcome is told
+    // now; otherwise CheckFileWrites tells it.
+    return TellSaved().value_or(true);
 }
 
 bool LoadGame(bool undo) {
     // A snapshot found lost now is told instead: its box says why.
     if (undo && CheckSnapshotWrite()) return false;
+    if (!undo) {
+        // The saved game the player asked for last is the one to load: its
+        // write ends first (bounded, as at the close), and is told.
+        SavedWriter().Finish(TBackgroundWriter::CloseWait);
+        TellSaved();
+    }
     std::string text;
     bool read = ReadWholeFile(SaveFileName(undo), text, FileLimit);
     if (undo) {
@@ -204,7 +229,10 @@ bool LoadGame(bool undo) {
     return true;
 }
 
-void WriteSnapshotsInBackground(bool background) { SnapshotWriter().SetInPlace(!background); }
+void WriteFilesInBackground(bool background) {
+    SnapshotWriter().SetInPlace(!background);
+    SavedWriter().SetInPlace(!background);
+}
 
 bool CheckSnapshotWrite() {
     if (Screen().ModalOpen() || !LastSnapshotFailed()) return false;
@@ -212,15 +240,30 @@ bool CheckSnapshotWrite() {
     return true;
 }
 
-void SetSnapshotWake(std::function<void()> wake) { SnapshotWriter().SetWake(std::move(wake)); }
+void CheckFileWrites() {
+    CheckSnapshotWrite();
+    if (!Screen().ModalOpen()) TellSaved();
+}
 
-bool FinishSnapshotWrites(std::chrono::milliseconds bound) { return SnapshotWriter().Finish(bound); }
+void SetWriteWake(std::function<void()> wake) {
+    SnapshotWriter().SetWake(wake);
+    SavedWriter().SetWake(std::move(wake));
+}
+
+bool FinishFileWrites(std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    const bool snapshot = SnapshotWriter().Finish(bound);
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return SavedWriter().Finish(std::max(left, std::chrono::milliseconds(0))) && snapshot;
+}
 
 void ForgetUndoSnapshot() {
-    SnapshotWriter().SetWake(nullptr);
-    SnapshotWriter().SetInPlace(true);
-    SnapshotWriter().SetWrite(nullptr);
-    SnapshotWriter().TakeResult();
+    for (TBackgroundWriter* writer : {&SnapshotWriter(), &SavedWriter()}) {
+        writer->SetWake(nullptr);
+        writer->SetInPlace(true);
+        writer->SetWrite(nullptr);
+        writer->TakeResult();
+    }
     OwnSnapshot.reset();
 }
 

@@ -71,7 +71,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmMain::~TfrmMain() {
-    SetSnapshotWake(nullptr);
+    SetWriteWake(nullptr);
     // From here on the engine must not reach this window, whatever is left.
     if (&Screen() == this) SetScreen(nullptr);
     ClearBalls();
@@ -165,10 +165,11 @@ QTimer* TfrmMain::Timer(TimerId id) const {
 
 void TfrmMain::FormCreate() {
     SetScreen(this);
-    // A move never waits for the disk: its snapshot is written beside the
-    // window, which hears of a failure through a queued call.
-    WriteSnapshotsInBackground(true);
-    SetSnapshotWake([this] { QMetaObject::invokeMethod(this, &TfrmMain::SnapshotWriteEnded, Qt::QueuedConnection); });
+    // Neither a move nor "Сохранить" waits for the disk: the files are
+    // written beside the window, which hears how it went through a queued
+    // call.
+    WriteFilesInBackground(true);
+    SetWriteWake([this] { QMetaObject::invokeMethod(this, &TfrmMain::FileWriteEnded, Qt::QueuedConnection); });
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
     LoadPictures();
     LoadLeaders();
@@ -220,19 +221,19 @@ void TfrmMain::FormClose() {
     // The last snapshot goes to disk whole before the game ends, unless the
     // disk keeps it longer than the player should wait; the atomic rename
     // leaves the old snapshot then.
-    FinishSnapshotWrites(TBackgroundWriter::CloseWait);
-    SetSnapshotWake(nullptr);
+    FinishFileWrites(TBackgroundWriter::CloseWait);
+    SetWriteWake(nullptr);
     ClearBalls();
 }
 
-void TfrmMain::SnapshotWriteEnded() {
+void TfrmMain::FileWriteEnded() {
     // A box must not come up in the middle of another's nested loop (a game
     // end's boxes keep their order): look again once it has closed.
     if (ModalOpen()) {
-        QTimer::singleShot(100, this, &TfrmMain::SnapshotWriteEnded);
+        QTimer::singleShot(100, this, &TfrmMain::FileWriteEnded);
         return;
     }
-    CheckSnapshotWrite();
+    CheckFileWrites();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

@@ -116,7 +116,7 @@ private:
     void LoadDoublePictures();
     // The snapshot writer has finished a write: its outcome is looked at in
     // this thread, once no modal box is open.
-    void SnapshotWriteEnded();
+    void FileWriteEnded();
 
     // The pair came from the working folder, not the built-in fallback.
     bool picturesFromFolder_ = false;

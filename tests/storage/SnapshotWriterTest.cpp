@@ -4,6 +4,7 @@
 // and closing waits for the last snapshot. The write is held or failed on
 // purpose by a gate the test opens; nothing waits on the wall clock.
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +29,7 @@ class SnapshotWriterTest : public StorageTest {
 protected:
     void SetUp() override {
         StorageTest::SetUp();
-        WriteSnapshotsInBackground(true);
+        WriteFilesInBackground(true);
         SetSnapshotWriteForTests([this](const std::string& text) { return Gate.Write(text); });
     }
 
@@ -83,11 +84,11 @@ TEST_F(SnapshotWriterTest, TheGameGoesOnWhileAWriteHangsAndANewerSnapshotReplace
     EXPECT_TRUE(Screen.BackEnabled);
     EXPECT_TRUE(Screen.Boxes.empty());
     EXPECT_SOUND();
-    EXPECT_FALSE(FinishSnapshotWrites(0ms));
+    EXPECT_FALSE(FinishFileWrites(0ms));
     EXPECT_EQ(Gate.Texts(), std::vector<std::string>{first});
 
     Gate.Open();
-    ASSERT_TRUE(FinishSnapshotWrites(Forever));
+    ASSERT_TRUE(FinishFileWrites(Forever));
     // The second snapshot waited and was replaced by the third unwritten.
     EXPECT_EQ(Gate.Texts(), (std::vector<std::string>{first, third}));
     EXPECT_EQ(ReadText("~tollyra.sav"), third);
@@ -97,8 +98,8 @@ TEST_F(SnapshotWriterTest, TheGameGoesOnWhileAWriteHangsAndANewerSnapshotReplace
     EXPECT_TRUE(Screen.BackEnabled);
 }
 
-// The saved game is written in the window's thread while the snapshot may be
-// under way in the writer's: each file whole, nothing left beside them.
+// The saved game and the snapshot are written by two writers at once: each
+// file whole, nothing left beside them.
 TEST_F(SnapshotWriterTest, TheSavedGameAndASnapshotAreWrittenAtOnce) {
     StartGame();
     Gate.Open();
@@ -106,10 +107,47 @@ TEST_F(SnapshotWriterTest, TheSavedGameAndASnapshotAreWrittenAtOnce) {
     Run(50);
     const std::string saved = Position();
     ASSERT_TRUE(SaveGame(false));
-    ASSERT_TRUE(FinishSnapshotWrites(Forever));
+    ASSERT_TRUE(FinishFileWrites(Forever));
     EXPECT_EQ(ReadText("~tollyra.sav"), snapshot);
     EXPECT_EQ(ReadText("tollyra.sav"), saved);
     EXPECT_EQ(Files(), (std::set<std::string>{"tollyra.sav", "~tollyra.sav"}));
+}
+
+// "Сохранить" goes to its own writer: the player hears how it went once it
+// is on disk, once, and a load right after it loads what was just saved.
+TEST_F(SnapshotWriterTest, TheSavedGameIsToldOnceWrittenAndALoadRightAfterItLoadsIt) {
+    StartGame();
+    Gate.Open();
+    Screen.Status[1].clear();
+    const std::string saved = Position();
+    ASSERT_TRUE(SaveGame(false));
+    ASSERT_TRUE(FinishFileWrites(Forever));
+    CheckFileWrites();
+    EXPECT_EQ(Screen.Status[1], "Игра сохранена");
+    EXPECT_EQ(ReadText("tollyra.sav"), saved);
+
+    MoveFrom();
+    ASSERT_TRUE(RunUntilIdle());
+    const std::string newer = Position();
+    ASSERT_TRUE(SaveGame(false));
+    MoveFrom(2);
+    ASSERT_TRUE(RunUntilIdle());
+    ASSERT_TRUE(LoadGame(false));
+    EXPECT_EQ(Position(), newer);
+
+    // A save that fails is told with the box, once, whether the writer ended
+    // before the command returned or later.
+    ASSERT_TRUE(FinishFileWrites(Forever));
+    std::filesystem::remove("tollyra.sav");
+    std::filesystem::create_directory("tollyra.sav");
+    Screen.Status[1].clear();
+    SaveGame(false);
+    ASSERT_TRUE(FinishFileWrites(Forever));
+    CheckFileWrites();
+    CheckFileWrites();
+    EXPECT_EQ(Screen.Boxes, std::vector<std::string>{"Не удалось сохранить игру!|Ошибка"});
+    EXPECT_EQ(Screen.Status[1], "");
+    EXPECT_SOUND();
 }
 
 TEST_F(SnapshotWriterTest, AStepBackRestoresTheExactBoardWhateverTheWriteIsDoing) {
@@ -131,7 +169,7 @@ TEST_F(SnapshotWriterTest, AStepBackRestoresTheExactBoardWhateverTheWriteIsDoing
         if (c.OnDisk == TFile::Older) {
             Gate.Open();
             MoveFrom(7);
-            ASSERT_TRUE(FinishSnapshotWrites(Forever));
+            ASSERT_TRUE(FinishFileWrites(Forever));
             ASSERT_TRUE(RunUntilIdle());
         }
         Gate.Close();
@@ -140,7 +178,7 @@ TEST_F(SnapshotWriterTest, AStepBackRestoresTheExactBoardWhateverTheWriteIsDoing
         Gate.WaitStarted(started + 1);
         if (c.OnDisk == TFile::Written) {
             Gate.Open();
-            ASSERT_TRUE(FinishSnapshotWrites(Forever));
+            ASSERT_TRUE(FinishFileWrites(Forever));
         }
         if (c.Mid) Run(50);
         else ASSERT_TRUE(RunUntilIdle());
@@ -154,7 +192,7 @@ TEST_F(SnapshotWriterTest, AStepBackRestoresTheExactBoardWhateverTheWriteIsDoing
         EXPECT_SOUND();
 
         Gate.Open();
-        ASSERT_TRUE(FinishSnapshotWrites(Forever));
+        ASSERT_TRUE(FinishFileWrites(Forever));
         EXPECT_EQ(ReadText("~tollyra.sav"), before);
         Run(100);
         EXPECT_TRUE(Screen.Boxes.empty());
@@ -165,7 +203,7 @@ TEST_F(SnapshotWriterTest, AStepBackIntoAnotherCopysSnapshotIsRefusedWhileTheWri
     StartGame();
     Gate.Open();
     MoveFrom();
-    ASSERT_TRUE(FinishSnapshotWrites(Forever));
+    ASSERT_TRUE(FinishFileWrites(Forever));
     ASSERT_TRUE(RunUntilIdle());
     Gate.Close();
     MoveFrom(2);
@@ -188,7 +226,7 @@ TEST_F(SnapshotWriterTest, AFailedWriteDisablesTheStepBackWithTheBoxAtTheNextTic
     const std::string before = MoveFrom();
     Gate.WaitStarted(1);
     Gate.Open(false);
-    ASSERT_TRUE(FinishSnapshotWrites(Forever));
+    ASSERT_TRUE(FinishFileWrites(Forever));
     // Known in the writer; the window's thread hears of it between events.
     EXPECT_TRUE(Screen.BackEnabled);
     EXPECT_TRUE(Screen.Boxes.empty());
@@ -207,7 +245,7 @@ TEST_F(SnapshotWriterTest, AStepBackThatFindsTheWriteFailedSaysSoAndKeepsTheGame
     MoveFrom();
     Gate.WaitStarted(1);
     Gate.Open(false);
-    ASSERT_TRUE(FinishSnapshotWrites(Forever));
+    ASSERT_TRUE(FinishFileWrites(Forever));
     const std::string now = Position();
 
     EXPECT_FALSE(LoadGame(true));
@@ -238,7 +276,7 @@ TEST_F(SnapshotWriterTest, AFailureAtAGameEndKeepsTheOrderOfItsBoxes) {
         Screen.OnBox = [&](const std::string& box) {
             if (box != "End Game|Tollyra" || c.KnownBeforeTheArrival) return;
             Gate.Open(false);
-            ASSERT_TRUE(FinishSnapshotWrites(Forever));
+            ASSERT_TRUE(FinishFileWrites(Forever));
             // What the window's queued call would do in the box's own loop.
             EXPECT_FALSE(CheckSnapshotWrite());
         };
@@ -248,7 +286,7 @@ TEST_F(SnapshotWriterTest, AFailureAtAGameEndKeepsTheOrderOfItsBoxes) {
         Gate.WaitStarted(started + 1);
         if (c.KnownBeforeTheArrival) {
             Gate.Open(false);
-            ASSERT_TRUE(FinishSnapshotWrites(Forever));
+            ASSERT_TRUE(FinishFileWrites(Forever));
         }
         ASSERT_TRUE(RunUntilIdle());
         EXPECT_EQ(Screen.Boxes, c.Boxes);
@@ -263,19 +301,19 @@ TEST_F(SnapshotWriterTest, ClosingWaitsForTheLastSnapshotAndLeavesItWhole) {
     StartGame();
     Gate.Open();
     MoveFrom();
-    ASSERT_TRUE(FinishSnapshotWrites(Forever));
+    ASSERT_TRUE(FinishFileWrites(Forever));
     ASSERT_TRUE(RunUntilIdle());
     const std::string older = *ReadText("~tollyra.sav");
     Gate.Close();
     const std::string last = MoveFrom(4);
     Gate.WaitStarted(2);
     // The bound holds against a write that hangs.
-    EXPECT_FALSE(FinishSnapshotWrites(0ms));
+    EXPECT_FALSE(FinishFileWrites(0ms));
     EXPECT_EQ(ReadText("~tollyra.sav"), older);
 
     // The disk comes back while the closing waits.
     std::thread disk([this] { Gate.Open(); });
-    EXPECT_TRUE(FinishSnapshotWrites(TBackgroundWriter::CloseWait));
+    EXPECT_TRUE(FinishFileWrites(TBackgroundWriter::CloseWait));
     disk.join();
     EXPECT_EQ(ReadText("~tollyra.sav"), last);
     EXPECT_EQ(Files(), std::set<std::string>{"~tollyra.sav"});

@@ -18,7 +18,7 @@ public:
     // Lets a held write go, and waits for it, before the gate goes away.
     ~TSnapshotGate() {
         Open();
-        FinishSnapshotWrites(std::chrono::minutes(1));
+        FinishFileWrites(std::chrono::minutes(1));
     }
     TSnapshotGate(const TSnapshotGate&) = delete;
     TSnapshotGate& operator=(const TSnapshotGate&) = delete;

@@ -222,7 +222,10 @@ TEST_F(MainWindowTest, StatusTextsThroughTurnsAndTheGameEnd) {
     EXPECT_EQ(FindBallAt(4, 4), 0);
     EXPECT_TRUE(Window->mnuBack->isEnabled());
 
+    // Told once the file is written, through the writer's queued call.
     Window->mnuSave->trigger();
+    ASSERT_TRUE(FinishFileWrites(std::chrono::minutes(1)));
+    QCoreApplication::processEvents();
     EXPECT_EQ(Panel(1), U("Игра сохранена"));
 
     // The game ends when the spawn step finds 3 free cells.
@@ -477,7 +480,7 @@ TEST_F(MainWindowTest, ASnapshotThatHangsThenFailsIsToldByTheWindow) {
     EXPECT_FALSE(AnyTimerOn());
 
     gate.Open(false);
-    ASSERT_TRUE(FinishSnapshotWrites(std::chrono::minutes(1)));
+    ASSERT_TRUE(FinishFileWrites(std::chrono::minutes(1)));
     EXPECT_TRUE(Window->mnuBack->isEnabled());
     QCoreApplication::processEvents();
     EXPECT_EQ(Modals.Count(U("Не удалось записать ход для отмены: шаг назад недоступен.")), 1);
