@@ -1,9 +1,9 @@
 // What the window's thread spends on the disk. An accepted move takes the
 // undo snapshot (the file synced, renamed, the folder synced): timed with the
 // write in the window's thread, as the game did, and handed to the
-// background writer, as it does now. The two other writes stay in the
-// window's thread: the saved game ("Сохранить") and the leader table at a
-// game end (its lock, a read and the synced write). Every millisecond of
+// background writer, as it does now; the saved game ("Сохранить") the same
+// two ways. The leader table at a game end stays in the window's thread
+// (its lock, a read and the synced write). Every millisecond of
 // those is a millisecond the window neither paints nor takes input. Times
 // each in FOLDER and, for scale, the snapshot built in memory alone.
 //
@@ -85,7 +85,7 @@ int main(int argc, char* argv[]) {
     ResetGameState();
     RestoreGame(MidGame());
 
-    std::vector<double> inMemory, move, background, saved, leaders;
+    std::vector<double> inMemory, move, background, saved, savedBackground, leaders;
     for (int i = 0; i < moves; ++i) {
         // Another score each time, so every write carries new bytes.
         Score = 120 + i;
@@ -108,6 +108,11 @@ int main(int argc, char* argv[]) {
         // A move takes a walk of at least one step (50 ms) and the player's
         // next two clicks: the writer keeps up unless the disk does not.
         FinishFileWrites(std::chrono::milliseconds(50));
+        const auto start = Clock::now();
+        SaveGame(false);
+        savedBackground.push_back(Milliseconds(start));
+        // The player's next command comes later still.
+        FinishFileWrites(std::chrono::milliseconds(50));
     }
     FinishFileWrites(std::chrono::milliseconds(60'000));
     WriteFilesInBackground(false);
@@ -129,7 +134,8 @@ int main(int argc, char* argv[]) {
     Report("snapshot built in memory only", inMemory);
     Report("accepted move, snapshot written in it", move);
     Report("accepted move, snapshot to the writer", background);
-    Report("saved game (Сохранить)", saved);
+    Report("saved game (Сохранить), written in it", saved);
+    Report("saved game (Сохранить), to its writer", savedBackground);
     Report("leader table at a game end", leaders);
     return 0;
 }

@@ -245,7 +245,12 @@ class Bench:
         # time from here is at most a few ms short of the player's.
         self.click(TARGET)
         clicked = time.perf_counter()
-        walk = self.watch(3, until=lambda s: s[1][TARGET] == (0, 0))
+        # The arrival shows the ball at rest for one tick only, before the
+        # line's vanish starts; where the samples are sparser (under Wine)
+        # the first sample may already show a vanish frame.
+        def arrived_at(cells):
+            return isinstance(cells[TARGET], tuple) and cells[TARGET][0] == 0
+        walk = self.watch(3, until=lambda s: arrived_at(s[1]))
         # The first step: the walker leaves its cell or shows on another.
         first = next((stamp for stamp, cells, _ in walk
                       if cells[WALKER] == "." or any(label == (0, 0) and cell not in LINE and cell != WALKER
@@ -258,7 +263,7 @@ class Bench:
             if cells != last:
                 shown.append(stamp)
                 last = cells
-        if first is not None and walk and walk[-1][1][TARGET] == (0, 0):
+        if first is not None and walk and arrived_at(walk[-1][1]):
             self.add("walk: longest pause in painting, click to arrival",
                      max(t1 - t0 for t0, t1 in zip(shown, shown[1:])))
         arrivals = {}
@@ -266,6 +271,8 @@ class Bench:
             for cell, label in cells.items():
                 if label == (0, 0) and cell not in LINE and cell != WALKER and cell not in arrivals:
                     arrivals[cell] = stamp
+            if arrived_at(cells) and TARGET not in arrivals:
+                arrivals[TARGET] = stamp
         # The first cell may have been reached before the first look, while
         # xdotool was still ending; it is left out.
         steps = sorted(arrivals.values())[1:]
