@@ -62,20 +62,6 @@ std::wstring SidOf(HANDLE process) {
     return sid;
 }
 
-}  // namespace
-
-std::wstring CurrentUserSid() { return SidOf(::GetCurrentProcess()); }
-
-std::wstring ProcessUserSid(unsigned long processId) {
-    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (process == nullptr) return {};
-    std::wstring sid = SidOf(process);
-    ::CloseHandle(process);
-    return sid;
-}
-
-namespace {
-
 // The integrity level of process (its mandatory label's last part), or -1.
 long long IntegrityOf(HANDLE process) {
     const std::vector<unsigned char> label = TokenInfo(process, TokenIntegrityLevel);
@@ -86,6 +72,8 @@ long long IntegrityOf(HANDLE process) {
 }
 
 }  // namespace
+
+std::wstring CurrentUserSid() { return SidOf(::GetCurrentProcess()); }
 
 bool IsTrustedPeer(unsigned long processId) {
     const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);

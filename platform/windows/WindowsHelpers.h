@@ -26,8 +26,6 @@ std::vector<unsigned char> TokenInfo(HANDLE process, TOKEN_INFORMATION_CLASS kin
 // The security identifier of the account this process runs as, as text
 // ("S-1-5-21-..."); empty when the system does not say.
 std::wstring CurrentUserSid();
-// The same for another process, where this account may ask; else empty.
-std::wstring ProcessUserSid(unsigned long processId);
 
 // Whether the process may speak for this account's game: it runs as this
 // account, not below medium integrity (or this process's own, if lower) and
